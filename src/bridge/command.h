@@ -1,0 +1,53 @@
+#pragma once
+// What a command receives and answers, independent of how the request travelled.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+
+namespace wavelorn::bridge {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+struct RawBody {
+  Bytes bytes;
+  std::map<std::string, std::string> headers;  // names in lower case, values as sent
+};
+
+class Request {
+ public:
+  Request(std::string name, std::variant<Json, RawBody> body) : name_(std::move(name)), body_(std::move(body)) {}
+
+  const std::string& name() const { return name_; }
+  // Named arguments, or null when the body is raw bytes.
+  const Json* args() const { return std::get_if<Json>(&body_); }
+  const RawBody* raw() const { return std::get_if<RawBody>(&body_); }
+
+  // A header of a raw body through the header reader; absent for named arguments.
+  std::optional<std::string> header(std::string_view name) const;
+  // A named text argument, or a message naming the missing one.
+  Result<std::string> text_arg(std::string_view key) const;
+  // A named text argument that may be left out (or null).
+  std::optional<std::string> optional_text_arg(std::string_view key) const;
+
+ private:
+  std::string name_;
+  std::variant<Json, RawBody> body_;
+};
+
+using Answer = std::variant<Json, Bytes>;
+using Handler = std::function<Result<Answer>(const Request&)>;
+
+// Window-thread commands run at once, one at a time, in the order the page sent them; they
+// must stay short. Worker commands run on the worker pool and may answer in any order.
+enum class RunOn { window_thread, worker };
+
+}  // namespace wavelorn::bridge

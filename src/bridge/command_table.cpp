@@ -1,0 +1,101 @@
+#include "bridge/command_table.h"
+
+#include <exception>
+
+#include "core/ascii.h"
+
+namespace wavelorn::bridge {
+
+namespace {
+
+constexpr int status_refused = 403;
+constexpr int status_bad_body = 400;
+constexpr int status_failed = 500;
+
+bool is_json(std::string_view content_type) {
+  const auto semicolon = content_type.find(';');
+  std::string_view media = content_type.substr(0, semicolon);
+  while (!media.empty() && media.back() == ' ') media.remove_suffix(1);
+  return ascii::iequals(media, "application/json");
+}
+
+WireReply encode(Result<Answer> result) {
+  if (!result.ok()) return WireReply::text(status_failed, result.error());
+  WireReply reply;
+  if (auto* json = std::get_if<Json>(&result.value())) {
+    // Paths on this system need not be UTF-8: replace rather than fail the whole answer.
+    const std::string text = json->dump(-1, ' ', false, Json::error_handler_t::replace);
+    reply.content_type = "application/json";
+    reply.body.assign(text.begin(), text.end());
+  } else {
+    reply.content_type = "application/octet-stream";
+    reply.body = std::get<Bytes>(std::move(result.value()));
+  }
+  return reply;
+}
+
+Result<Answer> run_guarded(const Handler& handler, const Request& request) {
+  try {
+    return handler(request);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
+
+}  // namespace
+
+WireReply WireReply::text(int status, std::string_view message) {
+  return WireReply{status, "text/plain; charset=utf-8", Bytes(message.begin(), message.end())};
+}
+
+void CommandTable::add(std::string name, RunOn run_on, Handler handler) {
+  commands_.insert_or_assign(std::move(name), Entry{run_on, std::move(handler)});
+}
+
+void CommandTable::finish(const std::string& command, const Reply& reply, WireReply answer) const {
+  if (log_) log_("command " + command + " " + std::to_string(answer.status));
+  reply(std::move(answer));
+}
+
+void CommandTable::dispatch(WireRequest wire, Reply reply) {
+  if (!wire.key || !key_.matches(*wire.key)) {
+    finish(wire.command, reply, WireReply::text(status_refused, "not allowed"));
+    return;
+  }
+  const auto found = commands_.find(wire.command);
+  if (found == commands_.end()) {
+    finish(wire.command, reply, WireReply::text(status_refused, "unknown command"));
+    return;
+  }
+
+  std::variant<Json, RawBody> body;
+  if (is_json(wire.content_type)) {
+    Json args = Json::parse(wire.body.begin(), wire.body.end(), nullptr, false);
+    if (args.is_discarded()) {
+      finish(wire.command, reply, WireReply::text(status_bad_body, "the arguments are not valid JSON"));
+      return;
+    }
+    body = std::move(args);
+  } else {
+    RawBody raw{std::move(wire.body), {}};
+    for (auto& [name, value] : wire.headers) {
+      std::string lower = ascii::lower(name);
+      if (lower != key_header) raw.headers.emplace(std::move(lower), std::move(value));
+    }
+    body = std::move(raw);
+  }
+
+  const Entry& entry = found->second;
+  if (entry.run_on == RunOn::window_thread) {
+    finish(wire.command, reply, encode(run_guarded(entry.handler, Request(wire.command, std::move(body)))));
+    return;
+  }
+  runtime_.workers().post([this, handler = entry.handler, request = Request(wire.command, std::move(body)),
+                           reply = std::move(reply)]() mutable {
+    auto answer = encode(run_guarded(handler, request));
+    runtime_.on_window_thread([this, command = request.name(), reply = std::move(reply),
+                               answer = std::move(answer)]() mutable { finish(command, reply, std::move(answer)); });
+  });
+}
+
+}  // namespace wavelorn::bridge

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bridge/access_key.h"
+#include "bridge/command.h"
+#include "runtime/runtime.h"
+
+namespace wavelorn::bridge {
+
+// A request as every transport delivers it: POST /cmd/{command}, the key in X-Wavelorn-Key,
+// a JSON body for named arguments or any other body as raw bytes with its headers.
+struct WireRequest {
+  std::string command;
+  std::optional<std::string> key;
+  std::string content_type;
+  Bytes body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// 200 with JSON or bytes; 403 when refused before reaching a command; 4xx/5xx with the
+// command's message as UTF-8 text.
+struct WireReply {
+  int status = 200;
+  std::string content_type;
+  Bytes body;
+
+  static WireReply text(int status, std::string_view message);
+};
+
+inline constexpr std::string_view key_header = "x-wavelorn-key";
+inline constexpr std::string_view command_path_prefix = "/cmd/";
+
+class CommandTable {
+ public:
+  using Reply = std::function<void(WireReply)>;
+  using Log = std::function<void(const std::string& line)>;
+
+  CommandTable(AccessKey key, runtime::Runtime& runtime) : key_(std::move(key)), runtime_(runtime) {}
+
+  void add(std::string name, RunOn run_on, Handler handler);
+  // Optional trace of command names and answer statuses (never keys, arguments or bodies).
+  void set_log(Log log) { log_ = std::move(log); }
+
+  // Called on the window thread by a transport; `reply` is always called on the window thread.
+  void dispatch(WireRequest request, Reply reply);
+
+ private:
+  struct Entry {
+    RunOn run_on;
+    Handler handler;
+  };
+
+  void finish(const std::string& command, const Reply& reply, WireReply answer) const;
+
+  AccessKey key_;
+  runtime::Runtime& runtime_;
+  std::unordered_map<std::string, Entry> commands_;
+  Log log_;
+};
+
+}  // namespace wavelorn::bridge

@@ -1,0 +1,131 @@
+// Wavelorn: opens the editor in its window (or, with --serve, for a browser on this machine)
+// and answers the editor's commands.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/constants.h"
+#include "app/startup_file.h"
+#include "bridge/access_key.h"
+#include "bridge/command_table.h"
+#include "commands/app_commands.h"
+#include "page_store/page_table.h"
+#include "platform/main_window.h"
+#include "platform/window_thread.h"
+#include "runtime/runtime.h"
+#include "serve/loopback_server.h"
+
+using namespace wavelorn;
+
+namespace {
+
+struct Options {
+  bool serve = false;
+  std::uint16_t port = 0;
+  std::vector<std::string> files;
+};
+
+constexpr const char* usage =
+    "usage: wavelorn [PROJECT.kalvoren]\n"
+    "       wavelorn --serve [--port N] [PROJECT.kalvoren]\n"
+    "  --serve     no window: serve the editor on 127.0.0.1 for a Chromium-based browser\n"
+    "  --port N    the port for --serve (default: any free port)\n";
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--serve") {
+      options.serve = true;
+    } else if (arg == "--port" && i + 1 < argc) {
+      const char* text = argv[++i];
+      const char* end = text + std::strlen(text);
+      auto [ptr, ec] = std::from_chars(text, end, options.port);
+      if (ec != std::errc() || ptr != end) return std::nullopt;
+    } else if (arg == "--help" || arg.rfind("--", 0) == 0) {
+      return std::nullopt;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  return options;
+}
+
+bool tracing_commands() {
+  const char* log = std::getenv("WAVELORN_LOG");
+  return log && std::strstr(log, "commands");
+}
+
+// Ends the process without unwinding: worker threads may still wait on a dialog or a child
+// process, and nothing they hold needs an orderly teardown (files are written whole or not).
+[[noreturn]] void end_process(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = parse_options(argc, argv);
+  if (!options) {
+    std::cerr << usage;
+    return 2;
+  }
+
+  runtime::Runtime runtime(platform::post_to_window_thread);
+  const auto key = bridge::AccessKey::generate();
+  bridge::CommandTable commands(key, runtime);
+  if (tracing_commands()) commands.set_log([](const std::string& line) { std::cerr << "wavelorn: " << line << "\n"; });
+  const page_store::PageTable pages(page_store::page_files());
+
+  std::unique_ptr<platform::MainWindow> window;
+  std::unique_ptr<platform::Dialogs> free_dialogs;
+  commands::add_app_commands(
+      commands, {app::find_startup_file(options->files),
+                 [&]() -> platform::Dialogs& { return window ? window->dialogs() : *free_dialogs; },
+                 [&] {
+                   // After the answer has gone back to the page.
+                   platform::post_to_window_thread([&] {
+                     if (window) window->destroy();
+                   });
+                 }});
+
+  const auto display = platform::init_display();
+  if (options->serve) {
+    free_dialogs = display ? platform::make_free_dialogs() : std::make_unique<platform::NoDisplayDialogs>();
+    auto server = serve::start_loopback_server(pages, commands, options->port);
+    if (!server) {
+      std::cerr << "error while starting Wavelorn: " << server.error() << "\n";
+      return 1;
+    }
+    std::cout << (*server)->start_url(key) << std::endl;
+    platform::run_event_loop();
+    end_process(0);
+  }
+
+  if (!display) {
+    std::cerr << "error while starting Wavelorn: " << display.error() << "\n";
+    return 1;
+  }
+  int status = 0;
+  auto opened = platform::open_main_window({pages, commands, key, [&](int gone_status) {
+                                              status = gone_status;
+                                              platform::quit_event_loop();
+                                            }});
+  if (!opened) {
+    std::cerr << "error while starting Wavelorn: " << opened.error() << "\n";
+    return 1;
+  }
+  window = std::move(opened.value());
+  platform::run_event_loop();
+  end_process(status);
+}

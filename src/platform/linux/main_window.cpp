@@ -1,0 +1,211 @@
+#include "platform/main_window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/constants.h"
+#include "platform/known_folders.h"
+#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/gtk_dialogs.h"
+#include "platform/linux/scheme_transport.h"
+
+namespace wavelorn::platform {
+
+namespace {
+
+GList* load_icons() {
+  GList* icons = nullptr;
+  const auto files = page_store::icon_files();
+  for (const auto* file = files.begin; file != files.end; ++file) {
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    if (gdk_pixbuf_loader_write(loader.get(), file->data, file->size, nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) {
+        icons = g_list_append(icons, g_object_ref(pixbuf));
+      }
+    }
+  }
+  return icons;
+}
+
+// The key reaches the page as data before any page script runs; the page's own code reads it.
+std::string bridge_bootstrap(const bridge::AccessKey& key) {
+  return "globalThis.wavelornBridge = Object.freeze({ key: \"" + key.text() + "\" });";
+}
+
+class GtkMainWindow final : public MainWindow {
+ public:
+  explicit GtkMainWindow(MainWindowSetup setup) : setup_(std::move(setup)), transport_(setup_.pages, setup_.commands) {}
+
+  ~GtkMainWindow() override {
+    if (window_) gtk_widget_destroy(window_);
+  }
+
+  Status open();
+  void destroy() override {
+    if (window_) gtk_widget_destroy(window_);
+  }
+  Dialogs& dialogs() override { return *dialogs_; }
+
+ private:
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_title(WebKitWebView* view, GParamSpec*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static void on_close_answer(GObject* view, GAsyncResult* result, gpointer self);
+
+  void ask_page_to_close();
+  void gone(int status);
+
+  MainWindowSetup setup_;
+  SchemeTransport transport_;
+  std::unique_ptr<GtkDialogs> dialogs_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool page_loaded_ = false;
+  bool close_asked_ = false;
+  int exit_status_ = 0;
+};
+
+Status GtkMainWindow::open() {
+  const std::string data_dir = (local_app_data_folder() / std::string(app::identifier)).string();
+  const std::string cache_dir = (cache_folder() / std::string(app::identifier)).string();
+  GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+  if (!context) return fail("WebKitGTK could not make a web context");
+  transport_.register_on(context.get());
+
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  WebKitUserScript* bootstrap =
+      webkit_user_script_new(bridge_bootstrap(setup_.key).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), bootstrap);
+  webkit_user_script_unref(bootstrap);
+
+  // Audio output may start without a click, as in the editor's own playback.
+  GObjectPtr<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "user-content-manager", content.get(), "website-policies",
+                                            policies.get(), nullptr));
+  if (!view) return fail("WebKitGTK could not make a web view");
+  view_ = WEBKIT_WEB_VIEW(view);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_webaudio(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, g_getenv("WAVELORN_DEVTOOLS") != nullptr);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window_, std::string(app::main_window_label).c_str());
+  gtk_window_set_title(GTK_WINDOW(window_), std::string(app::product_name).c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), app::restored_width, app::restored_height);
+  GdkGeometry hints{};
+  hints.min_width = app::min_width;
+  hints.min_height = app::min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (GList* icons = load_icons()) {
+    gtk_window_set_icon_list(GTK_WINDOW(window_), icons);
+    g_list_free_full(icons, g_object_unref);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), view);
+  dialogs_ = std::make_unique<GtkDialogs>(GTK_WINDOW(window_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(on_title), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+
+  gtk_window_maximize(GTK_WINDOW(window_));
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  const std::string start = std::string(page_origin) + "/" + std::string(page_store::start_page);
+  webkit_web_view_load_uri(view_, start.c_str());
+  return ok_status();
+}
+
+// Closing is negotiated with the page: hold the close at once, ask the page, and destroy the
+// window when the page lets it go. A page without a close handler (or one that fails) lets go.
+gboolean GtkMainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->ask_page_to_close();
+  return TRUE;
+}
+
+void GtkMainWindow::ask_page_to_close() {
+  if (close_asked_) return;  // the page is still answering the previous request
+  close_asked_ = true;
+  webkit_web_view_call_async_javascript_function(view_, "return globalThis.wavelornCloseRequested();", -1,
+                                                 nullptr, nullptr, nullptr, nullptr, &on_close_answer, this);
+}
+
+void GtkMainWindow::on_close_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  self->close_asked_ = false;
+  GError* error = nullptr;
+  JSCValue* held = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  const bool page_holds = held && jsc_value_is_boolean(held) && jsc_value_to_boolean(held);
+  if (held) g_object_unref(held);
+  if (error) g_error_free(error);
+  if (!page_holds) self->destroy();
+}
+
+void GtkMainWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  self->gone(self->exit_status_);
+}
+
+void GtkMainWindow::gone(int status) {
+  if (setup_.on_gone) std::exchange(setup_.on_gone, nullptr)(status);
+}
+
+void GtkMainWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  const char* title = webkit_web_view_get_title(view);
+  if (self->window_ && title && *title) gtk_window_set_title(GTK_WINDOW(self->window_), title);
+}
+
+void GtkMainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<GtkMainWindow*>(data)->page_loaded_ = true;
+}
+
+void GtkMainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                              gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "stopped";
+  if (!self->page_loaded_) {
+    g_printerr("error while starting Wavelorn: the WebKitGTK web process %s before the editor loaded\n", why);
+    self->exit_status_ = 1;
+    self->destroy();
+    return;
+  }
+  g_printerr("Wavelorn: the WebKitGTK web process %s; reloading the editor\n", why);
+  self->close_asked_ = false;
+  webkit_web_view_reload(view);
+}
+
+}  // namespace
+
+Status init_display() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fail("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
+  return ok_status();
+}
+
+Result<std::unique_ptr<MainWindow>> open_main_window(MainWindowSetup setup) {
+  auto window = std::make_unique<GtkMainWindow>(std::move(setup));
+  if (auto opened = window->open(); !opened) return std::move(opened).take_error();
+  return std::unique_ptr<MainWindow>(std::move(window));
+}
+
+std::unique_ptr<Dialogs> make_free_dialogs() { return std::make_unique<GtkDialogs>(nullptr); }
+
+}  // namespace wavelorn::platform

@@ -1,0 +1,44 @@
+// Starts the real host in browser mode for a test file, and stops it afterwards.
+import { test as base } from '@playwright/test';
+import { spawn, type ChildProcess } from 'node:child_process';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+
+export interface ServedHost {
+  /** The one-time address the host printed, key in the fragment. */
+  readonly url: string;
+  /** http://127.0.0.1:PORT */
+  readonly origin: string;
+  readonly key: string;
+  readonly process: ChildProcess;
+}
+
+const binary = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'wavelorn');
+
+export async function startHost(args: string[] = [], env: NodeJS.ProcessEnv = {}): Promise<ServedHost> {
+  const child = spawn(binary, ['--serve', ...args], {
+    env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '', ...env },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const firstLine = await new Promise<string>((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once('line', resolve);
+    child.once('exit', (code) => reject(new Error(`wavelorn --serve ended with ${code} before printing its address`)));
+  });
+  const match = /^(http:\/\/127\.0\.0\.1:\d+)\/#key=([0-9a-f]{32})$/.exec(firstLine);
+  if (!match) throw new Error(`Unexpected first line from wavelorn --serve: ${firstLine}`);
+  return { url: firstLine, origin: match[1]!, key: match[2]!, process: child };
+}
+
+export const test = base.extend<object, { host: ServedHost }>({
+  host: [
+    async ({}, use) => {
+      const host = await startHost();
+      await use(host);
+      host.process.kill('SIGTERM');
+    },
+    { scope: 'worker' },
+  ],
+});
+
+export { expect } from '@playwright/test';

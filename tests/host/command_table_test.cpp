@@ -1,0 +1,164 @@
+#include "bridge/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "host/test_runtime.h"
+
+namespace wavelorn::bridge {
+namespace {
+
+const std::string key_text = "00112233445566778899aabbccddeeff";
+
+class CommandTableTest : public ::testing::Test {
+ protected:
+  CommandTableTest() : runtime_(window_.poster()), table_(AccessKey(key_text), runtime_) {
+    table_.add("echo", RunOn::window_thread, [this](const Request& request) -> Result<Answer> {
+      ++runs_;
+      if (const Json* args = request.args()) return *args;
+      const RawBody* raw = request.raw();
+      Json seen{{"size", raw->bytes.size()}, {"path", request.header("path").value_or("(absent)")}};
+      seen["sees_key"] = raw->headers.count(std::string(key_header)) > 0;
+      return seen;
+    });
+  }
+
+  WireReply send(WireRequest request) {
+    std::optional<WireReply> reply;
+    table_.dispatch(std::move(request), [&](WireReply r) { reply = std::move(r); });
+    EXPECT_TRUE(window_.pump_until([&] { return reply.has_value(); }));
+    return reply.value_or(WireReply{});
+  }
+
+  static WireRequest json_request(std::string command, std::string body, std::optional<std::string> key = key_text) {
+    return WireRequest{std::move(command), std::move(key), "application/json", Bytes(body.begin(), body.end()), {}};
+  }
+
+  static std::string text(const WireReply& reply) { return std::string(reply.body.begin(), reply.body.end()); }
+
+  testing::PumpedWindowThread window_;
+  runtime::Runtime runtime_;
+  CommandTable table_;
+  std::atomic<int> runs_ = 0;
+};
+
+TEST_F(CommandTableTest, RefusesRequestsWithoutTheRightKeyBeforeAnyCommandRuns) {
+  for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("nope"),
+                                               std::optional<std::string>(std::string(32, '0'))}) {
+    const auto reply = send(json_request("echo", "{}", key));
+    EXPECT_EQ(reply.status, 403);
+    EXPECT_EQ(text(reply), "not allowed");
+  }
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(CommandTableTest, RefusesUnknownCommands) {
+  const auto reply = send(json_request("rm_rf", "{}"));
+  EXPECT_EQ(reply.status, 403);
+  EXPECT_EQ(text(reply), "unknown command");
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(CommandTableTest, PassesNamedArgumentsAndAnswersJson) {
+  const auto reply = send(json_request("echo", R"({"path":"/tmp/a b","n":3})"));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.content_type, "application/json");
+  EXPECT_EQ(Json::parse(text(reply)), Json::parse(R"({"path":"/tmp/a b","n":3})"));
+}
+
+TEST_F(CommandTableTest, RejectsMalformedJsonWithoutRunningTheCommand) {
+  const auto reply = send(json_request("echo", "{\"path\":"));
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_EQ(text(reply), "the arguments are not valid JSON");
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(CommandTableTest, PassesARawBodyWithItsHeadersButNotTheKey) {
+  WireRequest request{"echo", key_text, "application/octet-stream", Bytes(1000, 7),
+                      {{"Path", "%2Ftmp%2Fa%20b.wav"}, {"X-Wavelorn-Key", key_text}}};
+  const auto reply = send(std::move(request));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(Json::parse(text(reply)), Json::parse(R"({"size":1000,"path":"/tmp/a b.wav","sees_key":false})"));
+}
+
+TEST_F(CommandTableTest, AnswersRawBytesAsTheyAre) {
+  table_.add("bytes", RunOn::window_thread, [](const Request&) -> Result<Answer> { return Bytes{0, 255, 10}; });
+  const auto reply = send(json_request("bytes", "{}"));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.content_type, "application/octet-stream");
+  EXPECT_EQ(reply.body, (Bytes{0, 255, 10}));
+}
+
+TEST_F(CommandTableTest, SendsAFailureAsItsOneLineOfText) {
+  table_.add("fails", RunOn::window_thread,
+             [](const Request&) -> Result<Answer> { return fail("Could not read /x: No such file or directory"); });
+  table_.add("throws", RunOn::worker, [](const Request&) -> Result<Answer> { throw std::runtime_error("bad day"); });
+  const auto failed = send(json_request("fails", "{}"));
+  EXPECT_EQ(failed.status, 500);
+  EXPECT_EQ(failed.content_type, "text/plain; charset=utf-8");
+  EXPECT_EQ(text(failed), "Could not read /x: No such file or directory");
+  const auto thrown = send(json_request("throws", "{}"));
+  EXPECT_EQ(thrown.status, 500);
+  EXPECT_EQ(text(thrown), "bad day");
+}
+
+TEST_F(CommandTableTest, ReplacesInvalidUtf8InJsonAnswersInsteadOfFailing) {
+  table_.add("odd_name", RunOn::window_thread,
+             [](const Request&) -> Result<Answer> { return Json(std::string("song\xFF.wav")); });
+  const auto reply = send(json_request("odd_name", "{}"));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(Json::parse(text(reply)), "song\xEF\xBF\xBD.wav");
+}
+
+TEST_F(CommandTableTest, RunsWindowThreadCommandsAtOnceAndWorkerCommandsElsewhere) {
+  const auto caller = std::this_thread::get_id();
+  std::thread::id window_ran, worker_ran;
+  table_.add("here", RunOn::window_thread, [&](const Request&) -> Result<Answer> {
+    window_ran = std::this_thread::get_id();
+    return Json(nullptr);
+  });
+  table_.add("there", RunOn::worker, [&](const Request&) -> Result<Answer> {
+    worker_ran = std::this_thread::get_id();
+    return Json(nullptr);
+  });
+
+  bool answered_inline = false;
+  table_.dispatch(json_request("here", "{}"), [&](WireReply) { answered_inline = true; });
+  EXPECT_TRUE(answered_inline);
+  EXPECT_EQ(window_ran, caller);
+
+  std::thread::id replied_on;
+  bool replied = false;
+  table_.dispatch(json_request("there", "{}"), [&](WireReply) {
+    replied_on = std::this_thread::get_id();
+    replied = true;
+  });
+  ASSERT_TRUE(window_.pump_until([&] { return replied; }));
+  EXPECT_NE(worker_ran, caller);
+  EXPECT_EQ(replied_on, caller);  // answers always go back on the window thread
+}
+
+TEST_F(CommandTableTest, WorkerCommandsRunSideBySideAndAnswerInAnyOrder) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  table_.add("slow", RunOn::worker, [released](const Request&) -> Result<Answer> {
+    released.wait();
+    return Json("slow");
+  });
+  table_.add("quick", RunOn::worker, [](const Request&) -> Result<Answer> { return Json("quick"); });
+
+  std::vector<std::string> order;
+  table_.dispatch(json_request("slow", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  table_.dispatch(json_request("quick", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 1; }));
+  release.set_value();
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"\"quick\"", "\"slow\""}));
+}
+
+}  // namespace
+}  // namespace wavelorn::bridge

@@ -1,0 +1,34 @@
+#pragma once
+// Starts the program under test with its standard error captured, for the window tests.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wavelorn::testing {
+
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env);
+  ~ChildProcess();  // kills the child if it still runs
+
+  pid_t pid() const { return pid_; }
+  // Reads standard error until `needle` appears or the time is up.
+  bool wait_for_stderr(const std::string& needle, std::chrono::seconds limit);
+  // The exit status, or nothing if the child is still running after `limit`.
+  std::optional<int> wait_for_exit(std::chrono::seconds limit);
+  const std::string& stderr_text() const { return err_; }
+
+ private:
+  void read_available(std::chrono::milliseconds wait);
+
+  pid_t pid_ = -1;
+  int err_fd_ = -1;
+  std::string err_;
+  std::optional<int> status_;
+};
+
+}  // namespace wavelorn::testing

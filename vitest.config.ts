@@ -1,0 +1,14 @@
+import path from 'node:path';
+import { defineConfig } from 'vitest/config';
+
+const buildDir = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build');
+
+export default defineConfig({
+  resolve: {
+    alias: { 'wavelorn-dsp-core': path.join(buildDir, 'wasm/dsp-core.mjs') },
+  },
+  test: {
+    include: ['page/**/*.test.ts'],
+    environment: 'node',
+  },
+});
