@@ -1,0 +1,72 @@
+// What runs after every edit, and the order in which the editor page starts.
+
+import { HookList, type Hook } from './hookList';
+
+/** The work after an edit, in this order. */
+export const AFTER_EDIT_STEPS = [
+  /** The timeline's scroll extent. */
+  'scrollExtent',
+  'propertiesPanel',
+  'libraryRows',
+  /** The hint shown on a timeline without clips. */
+  'emptyHint',
+  'redraw',
+  /** While playing, playback restarts from the current position so the change is heard at once. */
+  'playback',
+] as const;
+export type AfterEditStep = (typeof AFTER_EDIT_STEPS)[number];
+
+/**
+ * The start of the page, after the model took its defaults (when its modules loaded).
+ * Asynchronous hooks are awaited before the next one runs.
+ */
+export const START_STEPS = [
+  /** Parts set themselves up: stretch worker, remembered sizes, recording options, MIDI. */
+  'setUp',
+  /** The autosave record is read before anything can overwrite it; timers and the close hook. */
+  'session',
+  /** Headers, properties and scroll extent drawn, project marked saved, display loop started. */
+  'firstDraw',
+  /** The recovery question; autosave stays disarmed until it is answered. */
+  'recover',
+  /** The project file the program was started with. */
+  'startupFile',
+] as const;
+export type StartStep = (typeof START_STEPS)[number];
+
+const afterEditHooks = new HookList<AfterEditStep>(AFTER_EDIT_STEPS);
+const startHooks = new HookList<StartStep>(START_STEPS);
+
+export function onAfterEdit(step: AfterEditStep, hook: () => void): () => void {
+  return afterEditHooks.add(step, hook);
+}
+
+export function onStart(step: StartStep, hook: Hook): () => void {
+  return startHooks.add(step, hook);
+}
+
+// One failing part must not keep the others from refreshing or starting.
+function report(step: string, error: unknown): void {
+  console.error(`The editor's "${step}" step failed:`, error);
+}
+
+/** The last call of every operation that changes the arrangement. */
+export function afterEdit(): void {
+  for (const [step, hook] of afterEditHooks.inOrder()) {
+    try {
+      void hook();
+    } catch (error) {
+      report(step, error);
+    }
+  }
+}
+
+export async function startEditor(): Promise<void> {
+  for (const [step, hook] of startHooks.inOrder()) {
+    try {
+      await hook();
+    } catch (error) {
+      report(step, error);
+    }
+  }
+}
