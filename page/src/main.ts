@@ -1,25 +1,24 @@
-// The editor page's start: the empty frame on an "Untitled" project, wired to the host.
+// The editor page's start. The model took its defaults as its modules loaded; here the parts of
+// the page register into the edit hook and the start order, then the start runs step by step.
 
 import { desktop } from '../desktop';
+import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
+import { updateEmptyHint } from './ui/emptyHint';
+import { toast } from './ui/toast';
 
-function byId<T extends HTMLElement>(id: string): T {
-  const element = document.getElementById(id);
-  if (!element) throw new Error(`The page has no element #${id}`);
-  return element as T;
-}
+onAfterEdit('emptyHint', updateEmptyHint);
 
-async function start(): Promise<void> {
-  const status = byId<HTMLSpanElement>('status');
-  if (!desktop) return;
-  // Until there is a project model, there are never unsaved changes to ask about.
-  desktop.onClose(
+onStart('session', () => {
+  // Until changes are tracked there is never anything unsaved to ask about on close.
+  desktop?.onClose(
     () => false,
     async () => true,
   );
-  const file = await desktop.startupFile();
-  if (file) status.textContent = `Started with ${file}`;
-}
-
-start().catch((error: unknown) => {
-  console.error('The editor could not start:', error);
 });
+
+onStart('startupFile', async () => {
+  const file = await desktop?.startupFile();
+  if (file) toast(`Started with ${file}`);
+});
+
+void startEditor();
