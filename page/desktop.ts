@@ -1,16 +1,34 @@
 // The page side of the bridge: every file, dialog and tool the editor uses goes through here.
 // `desktop` is null when the page runs without the host.
 
+import { asText } from './src/bridge/answers';
+import { fileFunctions, type FileFunctions } from './src/bridge/files';
+import { basename, dirname, join } from './src/bridge/paths';
+import { stemFiles } from './src/bridge/stemFiles';
 import { findBridge, headerValue, HostError, Transport, type BridgeAccess } from './src/bridge/transport';
 
-export { HostError };
+export { HostError, basename, dirname, join };
+export type { FileData, FileInfo, FolderEntry, LinkName } from './src/bridge/files';
+export type { MediaKind } from './src/bridge/stemFiles';
 
 declare global {
   // The host calls this when the user asks to close the window: true holds the close.
   var wavelornCloseRequested: (() => boolean) | undefined;
 }
 
-export interface Desktop {
+/**
+ * The services' groups of functions, each the union of its modules' functions. A service adds
+ * its module to its group here (voice and addons join as groups of their own the same way).
+ */
+function serviceGroups(transport: Transport) {
+  return {
+    stems: { ...stemFiles(transport) },
+  };
+}
+
+type ServiceGroups = ReturnType<typeof serviceGroups>;
+
+export interface Desktop extends FileFunctions, ServiceGroups {
   readonly mode: BridgeAccess['mode'];
   appVersion(): Promise<string>;
   startupFile(): Promise<string | null>;
@@ -23,15 +41,13 @@ export interface Desktop {
    * held, okToClose() is awaited, and on true the window is destroyed.
    */
   onClose(hasChanges: () => boolean, okToClose: () => Promise<boolean>): void;
+  dirname(p: string): string;
+  join(dir: string, name: string): string;
+  basename(p: string): string;
   /** A command with named arguments, for the services built on the bridge. */
   call(command: string, args?: Record<string, unknown>): Promise<unknown>;
   /** A command with a raw body; header values are percent-encoded here. */
   callRaw(command: string, body: BodyInit, headers: Record<string, string>): Promise<unknown>;
-}
-
-function asText(value: unknown, command: string): string {
-  if (typeof value !== 'string') throw new TypeError(`${command} answered ${JSON.stringify(value)}, not text`);
-  return value;
 }
 
 function makeDesktop(access: BridgeAccess): Desktop {
@@ -70,6 +86,11 @@ function makeDesktop(access: BridgeAccess): Desktop {
     },
     question: async (message) => (await call('message_question', { message })) === true,
     onClose,
+    ...fileFunctions(transport),
+    ...serviceGroups(transport),
+    dirname,
+    join,
+    basename,
     call,
     callRaw: (command, body, headers) =>
       transport.callRaw(
@@ -82,3 +103,31 @@ function makeDesktop(access: BridgeAccess): Desktop {
 
 const access = findBridge();
 export const desktop: Desktop | null = access ? makeDesktop(access) : null;
+
+/**
+ * A file on disk, read only when its bytes are needed (a music folder can hold thousands of
+ * songs). Shaped like the web's File (name, size, lastModified, arrayBuffer()), so that files the
+ * user drops and files the host lists are handled alike.
+ */
+export class DesktopFile {
+  constructor(
+    /** Full path. */
+    readonly path: string,
+    readonly name: string,
+    /** Bytes. */
+    readonly size: number,
+    /** Milliseconds since 1970, as the host reports it. */
+    readonly lastModified: number,
+  ) {}
+
+  /** A file of a folder listing. */
+  static fromEntry(entry: { path: string; name: string; size: number; modified: number }): DesktopFile {
+    return new DesktopFile(entry.path, entry.name, entry.size, entry.modified);
+  }
+
+  /** The whole file, through the host's `read_file`. */
+  arrayBuffer(): Promise<ArrayBuffer> {
+    if (!desktop) return Promise.reject(new Error(`${this.name} can only be read in the desktop program`));
+    return desktop.readFile(this.path);
+  }
+}

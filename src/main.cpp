@@ -17,8 +17,10 @@
 #include "bridge/access_key.h"
 #include "bridge/command_table.h"
 #include "commands/app_commands.h"
+#include "files/file_commands.h"
 #include "page_store/page_table.h"
 #include "platform/main_window.h"
+#include "platform/scripted_dialogs.h"
 #include "platform/window_thread.h"
 #include "runtime/runtime.h"
 #include "serve/loopback_server.h"
@@ -31,13 +33,16 @@ struct Options {
   bool serve = false;
   std::uint16_t port = 0;
   std::vector<std::string> files;
+  // For end-to-end tests only: every dialog is answered from this script (platform/scripted_dialogs.h).
+  std::optional<std::string> test_dialogs;
 };
 
 constexpr const char* usage =
     "usage: wavelorn [PROJECT.kalvoren]\n"
     "       wavelorn --serve [--port N] [PROJECT.kalvoren]\n"
     "  --serve     no window: serve the editor on 127.0.0.1 for a Chromium-based browser\n"
-    "  --port N    the port for --serve (default: any free port)\n";
+    "  --port N    the port for --serve (default: any free port)\n"
+    "  --test-dialogs FILE  for tests: answer every dialog from the script FILE\n";
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
@@ -50,6 +55,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       const char* end = text + std::strlen(text);
       auto [ptr, ec] = std::from_chars(text, end, options.port);
       if (ec != std::errc() || ptr != end) return std::nullopt;
+    } else if (arg == "--test-dialogs" && i + 1 < argc) {
+      options.test_dialogs = argv[++i];
     } else if (arg == "--help" || arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -89,9 +96,23 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::MainWindow> window;
   std::unique_ptr<platform::Dialogs> free_dialogs;
+  std::unique_ptr<platform::Dialogs> scripted_dialogs;
+  if (options->test_dialogs) {
+    auto loaded = platform::ScriptedDialogs::load(*options->test_dialogs);
+    if (!loaded) {
+      std::cerr << "error while starting Wavelorn: " << loaded.error() << "\n";
+      return 1;
+    }
+    scripted_dialogs = std::move(loaded.value());
+  }
+  const auto dialogs = [&]() -> platform::Dialogs& {
+    if (scripted_dialogs) return *scripted_dialogs;
+    return window ? window->dialogs() : *free_dialogs;
+  };
+  files::add_file_commands(commands, {dialogs});
   commands::add_app_commands(
       commands, {app::find_startup_file(options->files),
-                 [&]() -> platform::Dialogs& { return window ? window->dialogs() : *free_dialogs; },
+                 dialogs,
                  [&] {
                    // After the answer has gone back to the page.
                    platform::post_to_window_thread([&] {

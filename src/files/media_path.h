@@ -1,0 +1,23 @@
+#pragma once
+// Where a new recording or bounce goes: a free WAV file name under the stems root.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace wavelorn::files {
+
+// The name as a file name: letters, digits and marks of any script are kept, and so are
+// space - _ ( ) . , & and '; every other character becomes "_". Spaces at either end are removed.
+std::string clean_media_name(std::string_view name);
+
+// A path for a new WAV file in the stems root's "Recordings" folder (kind "Recordings") or
+// "Bounces" folder (any other kind), made with its missing folders. The file is
+// "{cleaned name}.wav", else "{cleaned name} ({n}).wav" for the first free n from 2; a name that
+// cleans to nothing becomes "Recording" or "Bounce". The answered name is reserved at once as an
+// empty file, so that two calls never answer the same path. Fails with the system's reason.
+Result<std::string> media_path(const std::filesystem::path& stems_root, std::string_view kind, std::string_view name);
+
+}  // namespace wavelorn::files

@@ -1,0 +1,93 @@
+#include "files/whole_file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "files/os_error.h"
+
+namespace wavelorn::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Hidden, so that a folder listing never shows it, and short, so that it fits wherever the
+// target's own name does.
+fs::path temporary_name(const fs::path& folder) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char name[40];
+  std::snprintf(name, sizeof name, ".wavelorn-%016llx.part", static_cast<unsigned long long>(random()));
+  return folder / name;
+}
+
+// A link is written through to the file it names; anything else is written where it is.
+fs::path written_path(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_symlink(target, ec)) return target;
+  const fs::path resolved = fs::weakly_canonical(target, ec);
+  return ec ? target : resolved;
+}
+
+// The rename is only durable once the folder's own entry list is on disk.
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+Status write_all(int fd, const void* data, std::size_t size) {
+  const auto* at = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, at, size);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_error());
+    }
+    at += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return ok_status();
+}
+
+Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, const FileFiller& fill) {
+  const fs::path destination = written_path(target);
+  const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+  if (!mode) {
+    struct stat existing {};
+    if (::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
+  }
+
+  fs::path temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    temporary = temporary_name(folder);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return fail(os_error());
+
+  const auto abandon = [&](std::string reason) -> Status {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    return fail(std::move(reason));
+  };
+  if (auto filled = fill(fd); !filled) return abandon(filled.error());
+  if (mode && ::fchmod(fd, *mode) != 0) return abandon(os_error());
+  if (::fsync(fd) != 0) return abandon(os_error());
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(os_error());
+  if (::rename(temporary.c_str(), destination.c_str()) != 0) return abandon(os_error());
+  sync_folder(folder);
+  return ok_status();
+}
+
+}  // namespace wavelorn::files

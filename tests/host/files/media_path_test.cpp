@@ -1,0 +1,54 @@
+#include "files/media_path.h"
+
+#include "host/files/temp_home.h"
+
+namespace wavelorn::files {
+namespace {
+
+namespace fs = std::filesystem;
+using MediaPath = testing::TempHome;
+
+TEST_F(MediaPath, CleansNamesIntoFileNames) {
+  struct Case {
+    std::string name, kind;
+    fs::path expected;  // inside the stems root
+  };
+  const Case cases[] = {
+      {"My Song: take 1?", "Bounces", "Bounces/My Song_ take 1_.wav"},
+      {"???", "Bounces", "Bounces/___.wav"},
+      {"   ", "Bounces", "Bounces/Bounce.wav"},
+      {"", "Recordings", "Recordings/Recording.wav"},
+      {"  Vox (lead), Tom & Jerry's  ", "Recordings", "Recordings/Vox (lead), Tom & Jerry's.wav"},
+      {"../../etc/passwd", "Recordings", "Recordings/.._.._etc_passwd.wav"},
+      {"Ääni – 日本語 १२ नमस्ते", "anything else", "Bounces/Ääni _ 日本語 १२ नमस्ते.wav"},
+      {"tab\tnew\nline", "recordings", "Bounces/tab_new_line.wav"},
+  };
+  for (const auto& c : cases) {
+    auto path = media_path(stems_root(), c.kind, c.name);
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_EQ(*path, (stems_root() / c.expected).string()) << c.name;
+  }
+}
+
+TEST_F(MediaPath, NumbersTakenNamesAndNeverAnswersOnePathTwice) {
+  auto first = media_path(stems_root(), "Bounces", "My Song: take 1?");
+  ASSERT_TRUE(first);
+  write(*first, "RIFF");  // the page saves the bounce
+  auto second = media_path(stems_root(), "Bounces", "My Song: take 1?");
+  auto third = media_path(stems_root(), "Bounces", "My Song: take 1?");  // before the second is written
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(*second, (stems_root() / "Bounces/My Song_ take 1_ (2).wav").string());
+  EXPECT_EQ(*third, (stems_root() / "Bounces/My Song_ take 1_ (3).wav").string());
+  EXPECT_EQ(read(*first), "RIFF");  // reserving never touches a written file
+}
+
+TEST_F(MediaPath, FailsWithTheSystemReasonWhenTheFolderCannotBeMade) {
+  write(stems_root(), "a file where the stems folder should be");
+  auto path = media_path(stems_root(), "Recordings", "take");
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error(), "Not a directory");
+}
+
+}  // namespace
+}  // namespace wavelorn::files
