@@ -5,6 +5,7 @@ import { asText } from './src/bridge/answers';
 import { fileFunctions, type FileFunctions } from './src/bridge/files';
 import { basename, dirname, join } from './src/bridge/paths';
 import { stemFiles } from './src/bridge/stemFiles';
+import { stemFunctions } from './src/bridge/stems';
 import { findBridge, headerValue, HostError, Transport, type BridgeAccess } from './src/bridge/transport';
 
 export { HostError, basename, dirname, join };
@@ -22,7 +23,7 @@ declare global {
  */
 function serviceGroups(transport: Transport) {
   return {
-    stems: { ...stemFiles(transport) },
+    stems: { ...stemFunctions(transport), ...stemFiles(transport) },
   };
 }
 
