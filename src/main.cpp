@@ -19,11 +19,14 @@
 #include "commands/app_commands.h"
 #include "files/file_commands.h"
 #include "page_store/page_table.h"
+#include "platform/known_folders.h"
 #include "platform/main_window.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/window_thread.h"
+#include "python_tools/tool_run.h"
 #include "runtime/runtime.h"
 #include "serve/loopback_server.h"
+#include "stems/stems_commands.h"
 
 using namespace wavelorn;
 
@@ -73,7 +76,9 @@ bool tracing_commands() {
 
 // Ends the process without unwinding: worker threads may still wait on a dialog or a child
 // process, and nothing they hold needs an orderly teardown (files are written whole or not).
+// A running AI tool is ended with the program rather than left working for nobody.
 [[noreturn]] void end_process(int status) {
+  python_tools::end_tool_runs();
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(status);
@@ -119,6 +124,11 @@ int main(int argc, char** argv) {
                      if (window) window->destroy();
                    });
                  }});
+
+  // The AI tools' scripts ship beside the program.
+  python_tools::ToolContext tools(platform::program_folder(), runtime.blocking());
+  stems::StemService stem_service(tools);
+  stems::add_stems_commands(commands, stem_service);
 
   const auto display = platform::init_display();
   if (options->serve) {

@@ -15,8 +15,13 @@ export interface ServedHost {
 
 const binary = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'wavelorn');
 
-export async function startHost(args: string[] = [], env: NodeJS.ProcessEnv = {}): Promise<ServedHost> {
-  const child = spawn(binary, ['--serve', ...args], {
+// `program` may be a copy of the program in a folder of its own, with test files beside it.
+export async function startHost(
+  args: string[] = [],
+  env: NodeJS.ProcessEnv = {},
+  program: string = binary,
+): Promise<ServedHost> {
+  const child = spawn(program, ['--serve', ...args], {
     env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '', ...env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });

@@ -1,6 +1,8 @@
 // The page's stem-separation functions: the host runs the separation tool as a job, which the
 // page polls until it is done and then fetches each stem's bytes.
 
+import { asBytes, isRecord } from './answers';
+import type { FileData } from './files';
 import { headerValue, type Transport } from './transport';
 
 /** "2" vocals + instrumental, "4" four stems, "4fast" four stems with the faster model, "6" six stems. */
@@ -46,7 +48,7 @@ export interface StemsStatus {
 export interface StemFunctions {
   status(): Promise<StemsStatus>;
   /** Sends the song's WAV bytes; answers a queued job, or a done one when an earlier result is reused. */
-  separate(data: BodyInit, mode: StemMode, name: string, format?: StemFormat, fresh?: boolean): Promise<StemJob>;
+  separate(data: FileData, mode: StemMode, name: string, format?: StemFormat, fresh?: boolean): Promise<StemJob>;
   /** An earlier result for the WAV bytes with this SHA-1 digest (40 lower-case hex digits), or null. */
   lookup(digest: string, mode: StemMode, name: string, format: StemFormat): Promise<StemJob | null>;
   job(id: string): Promise<StemJob>;
@@ -58,10 +60,6 @@ export interface StemFunctions {
 export type StemTransport = Pick<Transport, 'call' | 'callRaw'>;
 
 const JOB_STATES: readonly string[] = ['queued', 'running', 'done', 'error'] satisfies StemJobState[];
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function asJob(value: unknown, command: string): StemJob {
   if (
@@ -96,10 +94,6 @@ export function stemFunctions(transport: StemTransport): StemFunctions {
       return answer === null ? null : asJob(answer, 'stems_lookup');
     },
     job: async (id) => asJob(await transport.call('stems_job', { id }), 'stems_job'),
-    file: async (id, stem) => {
-      const bytes = await transport.call('stems_file', { id, stem });
-      if (!(bytes instanceof ArrayBuffer)) throw new TypeError(`stems_file answered ${JSON.stringify(bytes)}, not bytes`);
-      return bytes;
-    },
+    file: async (id, stem) => asBytes(await transport.call('stems_file', { id, stem }), 'stems_file'),
   };
 }
