@@ -77,7 +77,7 @@ function itemElement(item: MenuItem, level: number): HTMLElement {
   hint.textContent = item.sub ? '▸' : (item.key ?? '');
   el.append(icon, label, hint);
 
-  const { sub } = item;
+  const sub = item.disabled ? undefined : item.sub;
   el.addEventListener('mouseenter', () => {
     if (sub) openSubmenu(level, el, sub);
     else hideMenusFrom(level + 1);
