@@ -68,7 +68,7 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
     const bridge::RawBody* body = request.raw();
     if (!body) return fail("expected file data");
     const auto path = request.header("path");
-    if (!path) return fail("no file name given");
+    if (!path || path->empty()) return fail("no file name given");
     return null_or_failure(save_file(*path, body->bytes));
   });
   table.add("file_info", RunOn::worker, with_text_arg("path", [](const std::string& path) -> Result<Answer> {

@@ -84,9 +84,13 @@ TEST_F(FileCommands, SaveFileTakesThePercentEncodedPathHeaderAndRawBytes) {
 }
 
 TEST_F(FileCommands, SaveFileRefusesARequestWithoutBytesOrWithoutAName) {
-  const auto unnamed = call_raw("save_file", "data", {});
-  EXPECT_EQ(unnamed.status, 500);
-  EXPECT_EQ(text(unnamed), "no file name given");
+  // Absent, empty, or unreadable (a raw non-ASCII byte) are all no name at all.
+  for (const auto& headers : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {}, {{"path", ""}}, {{"path", "/tmp/caf\xC3\xA9.wav"}}}) {
+    const auto unnamed = call_raw("save_file", "data", headers);
+    EXPECT_EQ(unnamed.status, 500);
+    EXPECT_EQ(text(unnamed), "no file name given");
+  }
   const auto not_bytes = call("save_file", {{"path", (home() / "x.wav").string()}});
   EXPECT_EQ(not_bytes.status, 500);
   EXPECT_EQ(text(not_bytes), "expected file data");
