@@ -3,7 +3,10 @@
 
 #include "platform/launch.h"
 
+#include <gio/gio.h>
+
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "files/links.h"
@@ -81,6 +84,87 @@ TEST_F(Launching, RevealInFolderOpensTheFilesFolderOrSaysTheFileIsGone) {
   auto missing = reveal_in_folder(gone);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "The file isn't there any more: " + gone);
+}
+
+// Runs this thread's main loop, where the bus's answers arrive, until `done` or ten seconds pass.
+void run_main_loop_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (!done()) g_usleep(10'000);
+  }
+}
+
+// A file manager of our own on a private session bus: it records what it was asked to show.
+class FakeFileManager {
+ public:
+  explicit FakeFileManager(GDBusConnection* bus) : bus_(bus) {
+    static const char* const xml =
+        "<node><interface name='org.freedesktop.FileManager1'>"
+        "<method name='ShowItems'><arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
+        "</interface></node>";
+    info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
+    static const GDBusInterfaceVTable vtable = {
+        +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+            GDBusMethodInvocation* invocation, gpointer self) {
+          const char** uris = nullptr;
+          const char* startup = nullptr;
+          g_variant_get(parameters, "(^a&s&s)", &uris, &startup);
+          for (const char** uri = uris; *uri; ++uri) static_cast<FakeFileManager*>(self)->shown.push_back(*uri);
+          g_free(uris);
+          g_dbus_method_invocation_return_value(invocation, nullptr);
+        },
+        nullptr, nullptr, {}};
+    object_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", info_->interfaces[0], &vtable,
+                                                this, nullptr, nullptr);
+    name_ = g_bus_own_name_on_connection(
+        bus_, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
+        +[](GDBusConnection*, const char*, gpointer self) { static_cast<FakeFileManager*>(self)->owned = true; },
+        nullptr, this, nullptr);
+    while (!owned) g_main_context_iteration(nullptr, TRUE);
+  }
+  ~FakeFileManager() {
+    g_bus_unown_name(name_);
+    g_dbus_connection_unregister_object(bus_, object_);
+    g_dbus_node_info_unref(info_);
+  }
+
+  std::vector<std::string> shown;
+  bool owned = false;
+
+ private:
+  GDBusConnection* bus_;
+  GDBusNodeInfo* info_;
+  guint object_;
+  guint name_;
+};
+
+TEST_F(Launching, RevealInFolderAsksTheFileManagerOnTheSessionBusElseOpensTheFolder) {
+  GTestDBus* session = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(session);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const auto song = write("Music/Album/Song #1.mp3", "x");
+
+  // No file manager on the bus: the folder opens instead, once the bus has said so.
+  ASSERT_TRUE(reveal_in_folder(song.string()));
+  const fs::path record = home() / "opened";
+  run_main_loop_until([&] { return fs::exists(record); });
+  EXPECT_EQ(opened(), (home() / "Music/Album").string() + "\n");
+  fs::remove(record);
+
+  {
+    FakeFileManager file_manager(bus);
+    ASSERT_TRUE(reveal_in_folder(song.string()));
+    run_main_loop_until([&] { return !file_manager.shown.empty(); });
+    EXPECT_EQ(file_manager.shown, std::vector<std::string>{"file://" + (home() / "Music/Album/Song%20%231.mp3").string()});
+  }
+  EXPECT_FALSE(fs::exists(record));
+
+  g_object_unref(bus);
+  g_test_dbus_down(session);
+  g_object_unref(session);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
