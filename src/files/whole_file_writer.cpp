@@ -60,10 +60,12 @@ Status write_all(int fd, const void* data, std::size_t size) {
 Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, const FileFiller& fill) {
   const fs::path destination = written_path(target);
   const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  if (!mode) {
-    struct stat existing {};
-    if (::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
-  }
+  struct stat existing {};
+  const bool replacing = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  // Renaming over a file needs only the folder's permission; a file the user made read-only
+  // stays refused, as writing into it would be.
+  if (replacing && ::access(destination.c_str(), W_OK) != 0) return fail(os_error());
+  if (!mode && replacing) mode = existing.st_mode & 07777;
 
   fs::path temporary;
   int fd = -1;
