@@ -20,6 +20,7 @@ const entries = {
   app: 'src/main.ts',
   desktop: 'desktop.ts',
   dsp: 'src/audio/dsp.ts',
+  'stretch-worker': 'src/audio/stretch-worker.ts',
 };
 const sharedEntries = new Map(
   Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]),

@@ -1,13 +1,11 @@
 #include "wavelorn/dsp/mix_mono.h"
 
-#include <algorithm>
-
 namespace wavelorn::dsp {
 
 std::vector<float> mix_mono(Channels channels) {
-  if (channels.empty()) return {};
-  const std::size_t length = channels.front().size();
+  const std::size_t length = frame_count(channels);
   std::vector<float> mono(length);
+  if (channels.empty()) return mono;
   const double scale = 1.0 / static_cast<double>(channels.size());
   for (std::size_t i = 0; i < length; ++i) {
     double sum = 0.0;

@@ -1,11 +1,22 @@
 #pragma once
 // Decoded audio as the core sees it: equally long planar 32-bit float channels.
 
+#include <algorithm>
+#include <cstddef>
 #include <span>
 
 namespace wavelorn::dsp {
 
 using Channel = std::span<const float>;
 using Channels = std::span<const Channel>;
+
+// Frames every channel has. Channels should be equally long; should one be shorter, nothing
+// reads past its end.
+inline std::size_t frame_count(Channels channels) {
+  if (channels.empty()) return 0;
+  std::size_t frames = channels.front().size();
+  for (const Channel& channel : channels) frames = std::min(frames, channel.size());
+  return frames;
+}
 
 }  // namespace wavelorn::dsp

@@ -1,0 +1,14 @@
+#pragma once
+// The benchmark song: four minutes of stereo drums and chords at 44.1 kHz, the same for the
+// native benchmarks, the page's benchmarks (through bench-song's WAV) and the outside stretchers.
+
+#include <vector>
+
+namespace wavelorn::dsp::bench {
+
+inline constexpr double kSongSampleRate = 44100;
+inline constexpr double kSongSeconds = 240;
+
+std::vector<std::vector<float>> song();
+
+}  // namespace wavelorn::dsp::bench

@@ -1,0 +1,190 @@
+// The WebAssembly build against the native build of the same core: the native command-line
+// tools analyse and stretch WAV files this test writes, and the answers must agree with the
+// module's in Node.
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { analyzeTempo, detectKey, followBeats, wsolaStretch } from './dsp';
+
+const run = promisify(execFile);
+const buildDir = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build');
+const ANALYZE = path.join(buildDir, 'wavelorn-analyze');
+const STRETCH = path.join(buildDir, 'wavelorn-stretch');
+
+interface Audio {
+  sr: number;
+  channels: Float32Array[];
+}
+
+// --- Synthesised signals ---------------------------------------------------------------------
+
+/** A fixed-seed noise source in −1 … 1. */
+function noise(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 31 - 1;
+  };
+}
+
+/** Adds voice(t) for `length` seconds from `at` seconds. */
+function strike(out: Float32Array, sr: number, at: number, length: number, voice: (t: number) => number): void {
+  const from = Math.round(at * sr);
+  const to = Math.min(out.length, from + Math.round(length * sr));
+  for (let i = from; i < to; i++) out[i]! += voice((i - from) / sr);
+}
+
+/** Kick on every beat, noise snare on 2 and 4, hats on eighths, and a minor-key cadence. */
+function song(bpm: number, tonic: number, seconds: number, sr: number): Audio {
+  const drums = new Float32Array(Math.round(seconds * sr));
+  const chords = new Float32Array(drums.length);
+  const hiss = noise(7);
+  const beat = 60 / bpm;
+  for (let k = 0; k * beat < seconds; k++) {
+    strike(drums, sr, k * beat, 0.3, (t) => 0.9 * Math.exp(-t / 0.08) * Math.sin(2 * Math.PI * (50 * t + 3 * (1 - Math.exp(-t / 0.03)))));
+    if (k % 2) strike(drums, sr, k * beat, 0.2, (t) => 0.45 * Math.exp(-t / 0.04) * hiss());
+    for (const half of [0, 0.5]) strike(drums, sr, (k + half) * beat, 0.05, (t) => 0.15 * Math.exp(-t / 0.008) * hiss());
+  }
+  const cadence = [[0, 3, 7], [5, 8, 12], [7, 11, 14], [0, 3, 7]];
+  for (let c = 0; c * 2 < seconds; c++) {
+    const chord = cadence[c % cadence.length]!;
+    for (const midi of [36 + tonic + chord[0]!, ...chord.map((d) => 48 + tonic + d)]) {
+      const hz = 440 * 2 ** ((midi - 69) / 12);
+      strike(chords, sr, c * 2, 2, (t) => {
+        let sum = 0;
+        for (let h = 1; h <= 6; h++) sum += Math.sin(2 * Math.PI * hz * h * t) / (h * h);
+        return 0.08 * Math.min(1, t / 0.01, (2 - t) / 0.01) * sum;
+      });
+    }
+  }
+  const left = drums.map((v, i) => v + 0.7 * chords[i]!);
+  const right = chords.map((v, i) => v + 0.7 * drums[i]!);
+  return { sr, channels: [left, right] };
+}
+
+/** Clicks whose beat length grows from `from` to `to` seconds. */
+function driftingClicks(from: number, to: number, beats: number, sr: number): Audio {
+  const times = [0.4];
+  for (let k = 1; k < beats; k++) times.push(times[k - 1]! + from + ((to - from) * k) / (beats - 1));
+  const out = new Float32Array(Math.round((times.at(-1)! + 0.5) * sr));
+  for (const t of times) strike(out, sr, t, 0.01, (s) => 0.8 * Math.exp(-s / 0.002) * Math.sin(2 * Math.PI * 1000 * s));
+  return { sr, channels: [out] };
+}
+
+// --- 32-bit float WAV files ------------------------------------------------------------------
+
+function wavBytes({ sr, channels }: Audio): Uint8Array {
+  const frames = channels[0]!.length;
+  const data = frames * channels.length * 4;
+  const view = new DataView(new ArrayBuffer(44 + data));
+  const tag = (at: number, text: string) => [...text].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
+  tag(0, 'RIFF');
+  view.setUint32(4, 36 + data, true);
+  tag(8, 'WAVE');
+  tag(12, 'fmt ');
+  view.setUint32(16, 16, true);
+  view.setUint16(20, 3, true);
+  view.setUint16(22, channels.length, true);
+  view.setUint32(24, sr, true);
+  view.setUint32(28, sr * channels.length * 4, true);
+  view.setUint16(32, channels.length * 4, true);
+  view.setUint16(34, 32, true);
+  tag(36, 'data');
+  view.setUint32(40, data, true);
+  for (let i = 0; i < frames; i++)
+    channels.forEach((c, ch) => view.setFloat32(44 + (i * channels.length + ch) * 4, c[i]!, true));
+  return new Uint8Array(view.buffer);
+}
+
+/** Reads the 32-bit float WAV the native stretcher writes (a plain 44-byte header). */
+function readFloatWav(bytes: Uint8Array): Audio {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  expect(view.getUint16(20, true)).toBe(3);
+  const count = view.getUint16(22, true);
+  const frames = view.getUint32(40, true) / (4 * count);
+  const channels = Array.from({ length: count }, () => new Float32Array(frames));
+  for (let i = 0; i < frames; i++)
+    channels.forEach((c, ch) => (c[i] = view.getFloat32(44 + (i * count + ch) * 4, true)));
+  return { sr: view.getUint32(24, true), channels };
+}
+
+// --- The comparison --------------------------------------------------------------------------
+
+interface NativeAnswer {
+  file: string;
+  tempo: { bpm: number; firstBeat: number } | null;
+  key: { pc: number; mode: 'major' | 'minor' } | null;
+  beats?: { first: number; times: number[] };
+}
+
+let dir = '';
+
+async function save(name: string, audio: Audio): Promise<string> {
+  const file = path.join(dir, name);
+  await writeFile(file, wavBytes(audio));
+  return file;
+}
+
+async function analyzeNatively(file: string, follow?: [number, number]): Promise<NativeAnswer> {
+  const args = ['--json', ...(follow ? ['--follow', String(follow[0]), String(follow[1])] : []), file];
+  const { stdout } = await run(ANALYZE, args);
+  return JSON.parse(stdout) as NativeAnswer;
+}
+
+beforeAll(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), 'wavelorn-dsp-'));
+});
+afterAll(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+describe('the WebAssembly core agrees with the native build', () => {
+  it.each([
+    { name: 'a 128 BPM song in A minor at 44.1 kHz', audio: () => song(128, 9, 20, 44100) },
+    { name: 'a 96 BPM song in E minor at 48 kHz', audio: () => song(96, 4, 20, 48000) },
+    { name: 'a 3.5 s excerpt (no tempo)', audio: () => song(120, 2, 3.5, 44100) },
+    { name: 'half a second (no tempo, no key)', audio: () => song(120, 2, 0.5, 44100) },
+    { name: 'ten seconds of silence', audio: () => ({ sr: 44100, channels: [new Float32Array(441000)] }) },
+  ])('on tempo, first beat and key: $name', async ({ audio }) => {
+    const a = audio();
+    const native = await analyzeNatively(await save('song.wav', a));
+    expect(analyzeTempo(a.channels, a.sr)).toEqual(native.tempo);
+    expect(detectKey(a.channels, a.sr)).toEqual(native.key);
+  });
+
+  it('on tempo and key of the song it was made from', async () => {
+    const a = song(128, 9, 20, 44100);
+    expect(analyzeTempo(a.channels, a.sr)?.bpm).toBe(128);
+    expect(detectKey(a.channels, a.sr)).toEqual({ pc: 9, mode: 'minor' });
+  });
+
+  it('on the beats followed through a drifting song', async () => {
+    const a = driftingClicks(0.5, 0.55, 40, 44100);
+    const native = await analyzeNatively(await save('drift.wav', a), [0.4, 0.5]);
+    const trace = followBeats(a.channels, a.sr, 0.4, 0.5);
+    expect(trace.first).toBe(native.beats!.first);
+    expect(trace.times).toHaveLength(native.beats!.times.length);
+    trace.times.forEach((t, i) => expect(t).toBeCloseTo(native.beats!.times[i]!, 9));
+  });
+
+  it.each([1.25, 1.06, 0.8])('on a stretch at rate %d, within 1e-5 per sample', async (rate) => {
+    const a = song(110, 0, 6, 44100);
+    const input = await save('in.wav', a);
+    const output = path.join(dir, 'out.wav');
+    await run(STRETCH, [input, String(rate), output]);
+    const native = readFloatWav(await readFile(output));
+    const stretched = wsolaStretch(a.channels, rate, a.sr);
+    expect(stretched).toHaveLength(2);
+    stretched.forEach((channel, c) => {
+      const want = native.channels[c]!;
+      expect(channel.length).toBe(want.length);
+      let worst = 0;
+      for (let i = 0; i < channel.length; i++) worst = Math.max(worst, Math.abs(channel[i]! - want[i]!));
+      expect(worst).toBeLessThanOrEqual(1e-5);
+    });
+  });
+}, 60_000);
