@@ -1,5 +1,5 @@
-// The DSP core on the four-minute benchmark song. Counters: analysis seconds per minute of
-// audio, and stretching speed in times real time. scripts/bench sets these beside the
+// The DSP core on the four-minute benchmark song. Counters: minutes of audio analysed per
+// second, and stretching speed in times real time. scripts/bench sets these beside the
 // WebAssembly build and the outside stretchers.
 
 #include <benchmark/benchmark.h>
@@ -33,8 +33,9 @@ void BM_AnalyzeTempoAndKey(benchmark::State& state) {
     benchmark::DoNotOptimize(analyze_tempo(in, bench::kSongSampleRate));
     benchmark::DoNotOptimize(detect_key(in, bench::kSongSampleRate));
   }
-  // Seconds of work per minute of audio (the benchmark's time divided by the song's minutes).
-  state.counters["minutes_per_iteration"] = song_minutes();
+  // Minutes of audio analysed per second of work.
+  state.counters["audio_minutes_per_s"] =
+      benchmark::Counter(song_minutes() * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AnalyzeTempoAndKey)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

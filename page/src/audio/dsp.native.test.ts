@@ -156,6 +156,17 @@ describe('the WebAssembly core agrees with the native build', () => {
     expect(detectKey(a.channels, a.sr)).toEqual(native.key);
   });
 
+  it('prints a line per file, and goes on past a file it cannot read', async () => {
+    const good = await save('good.wav', song(128, 9, 20, 44100));
+    const bad = path.join(dir, 'bad.wav');
+    await writeFile(bad, 'not audio');
+    const failure = await run(ANALYZE, [bad, good]).catch((error: { code: number; stdout: string; stderr: string }) => error);
+    expect(failure).toMatchObject({ code: 1 });
+    const { stdout, stderr } = failure as { stdout: string; stderr: string };
+    expect(stderr).toBe(`Could not read ${bad}: not a WAV file\n`);
+    expect(stdout).toMatch(new RegExp(`^${good}: 128 BPM, first beat \\d\\.\\d{3} s, key Am \\(8A\\)\\n$`));
+  });
+
   it('on tempo and key of the song it was made from', async () => {
     const a = song(128, 9, 20, 44100);
     expect(analyzeTempo(a.channels, a.sr)?.bpm).toBe(128);
