@@ -20,6 +20,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
 
   // The extra variables replace inherited ones of the same name.
@@ -65,7 +66,7 @@ void ChildProcess::read_available(std::chrono::milliseconds wait) {
   if (got > 0) err_.append(buffer, static_cast<std::size_t>(got));
 }
 
-bool ChildProcess::wait_for_stderr(const std::string& needle, std::chrono::seconds limit) {
+bool ChildProcess::wait_for_output(const std::string& needle, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (err_.find(needle) == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline) return false;

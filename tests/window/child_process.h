@@ -1,5 +1,6 @@
 #pragma once
-// Starts the program under test with its standard error captured, for the window tests.
+// Starts the program under test with its standard output and error captured in one stream,
+// for the window tests.
 
 #include <sys/types.h>
 
@@ -16,11 +17,11 @@ class ChildProcess {
   ~ChildProcess();  // kills the child if it still runs
 
   pid_t pid() const { return pid_; }
-  // Reads standard error until `needle` appears or the time is up.
-  bool wait_for_stderr(const std::string& needle, std::chrono::seconds limit);
+  // Reads the output until `needle` appears or the time is up.
+  bool wait_for_output(const std::string& needle, std::chrono::seconds limit);
   // The exit status, or nothing if the child is still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::seconds limit);
-  const std::string& stderr_text() const { return err_; }
+  const std::string& output() const { return err_; }
 
  private:
   void read_available(std::chrono::milliseconds wait);

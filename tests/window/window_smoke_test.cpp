@@ -33,7 +33,7 @@ class ScratchHome {
   std::vector<std::string> env() const {
     return {"HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
             "XDG_CACHE_HOME=" + (dir_ / "cache").string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            "GSETTINGS_BACKEND=memory", "WAVELORN_LOG=commands"};
+            "GSETTINGS_BACKEND=memory", "WAVELORN_LOG=commands,console"};
   }
 
  private:
@@ -97,7 +97,7 @@ TEST(Window, OpensLoadsTheEditorAndClosesWhenTheUserClosesIt) {
 
   ChildProcess app({WAVELORN_BINARY, project.string()}, home.env());
   // The page ran its start and the bridge answered it.
-  ASSERT_TRUE(app.wait_for_stderr("command startup_file 200", 90s)) << app.stderr_text();
+  ASSERT_TRUE(app.wait_for_output("command startup_file 200", 90s)) << app.output();
 
   Window window = 0;
   for (int i = 0; i < 100 && !window; ++i, std::this_thread::sleep_for(100ms)) window = find_window_of(display, app.pid());
@@ -124,7 +124,10 @@ TEST(Window, OpensLoadsTheEditorAndClosesWhenTheUserClosesIt) {
 
   // No unsaved changes: the close goes through at once and the program ends normally.
   request_close(display, window);
-  EXPECT_EQ(app.wait_for_exit(30s), 0) << app.stderr_text();
+  EXPECT_EQ(app.wait_for_exit(30s), 0) << app.output();
+  // The page's console (on the program's output here) stayed free of errors: answers reached
+  // the page in the form it expects.
+  EXPECT_EQ(app.output().find("CONSOLE ERROR"), std::string::npos) << app.output();
   XCloseDisplay(display);
 }
 
@@ -136,8 +139,8 @@ TEST(Window, SaysWhyItCannotStartWithoutADisplay) {
   const auto status = app.wait_for_exit(30s);
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
-  EXPECT_NE(app.stderr_text().find("error while starting Wavelorn: cannot open a display"), std::string::npos)
-      << app.stderr_text();
+  EXPECT_NE(app.output().find("error while starting Wavelorn: cannot open a display"), std::string::npos)
+      << app.output();
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ void finish(WebKitURISchemeRequest* request, bridge::WireReply reply) {
 
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(reply.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), reply.content_type.c_str());
+  // The header set replaces what set_content_type stored, so the type goes in it as well.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Content-Type", reply.content_type.c_str());
+  webkit_uri_scheme_response_set_content_type(response.get(), reply.content_type.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
