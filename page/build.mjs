@@ -21,6 +21,7 @@ const entries = {
   desktop: 'desktop.ts',
   dsp: 'src/audio/dsp.ts',
   'stretch-worker': 'src/audio/stretch-worker.ts',
+  'analysis-worker': 'src/audio/analysis-worker.ts',
 };
 const sharedEntries = new Map(
   Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]),

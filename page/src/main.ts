@@ -2,11 +2,14 @@
 // the page register into the edit hook and the start order, then the start runs step by step.
 
 import { desktop } from '../desktop';
+import { updateReopenButton } from './audio/libraryFolders';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
 import { updateEmptyHint } from './ui/emptyHint';
 import { toast } from './ui/toast';
 
 onAfterEdit('emptyHint', updateEmptyHint);
+
+onStart('firstDraw', updateReopenButton);
 
 onStart('session', () => {
   // Until changes are tracked there is never anything unsaved to ask about on close.

@@ -7,7 +7,8 @@ import type { Source } from './source';
 import { srcTimeAtBeat } from './sourceTiming';
 
 function addSource(id: string, fields: Partial<Source>): Source {
-  const src: Source = { id, bpm: 120, firstBeat: 0, beatmatch: true, ...fields };
+  // Only the timing fields matter here; the rest of the record belongs to the audio sources.
+  const src = { id, bpm: 120, firstBeat: 0, beatmatch: true, ...fields } as Source;
   editor.sources.set(id, src);
   return src;
 }

@@ -15,7 +15,8 @@ import {
 } from './sourceTiming';
 
 function song(fields: Partial<Source> = {}): Source {
-  return { id: 'song.wav', bpm: 120, firstBeat: 0.5, beatmatch: true, ...fields };
+  // Only the timing fields matter here; the rest of the record belongs to the audio sources.
+  return { id: 'song.wav', bpm: 120, firstBeat: 0.5, beatmatch: true, ...fields } as Source;
 }
 
 // A song that starts at 100 BPM and speeds up to 120, mapped by hand.
@@ -36,7 +37,7 @@ describe('a file without a beat map', () => {
     const src = song();
     expect(srcBeatAt(src, 2.5)).toBe(4);
     expect(srcTimeAtBeat(src, 4)).toBe(2.5);
-    expect(srcBeatAt({ id: 'x.wav', bpm: 120, beatmatch: true }, 1)).toBe(2);
+    expect(srcBeatAt({ id: 'x.wav', bpm: 120, beatmatch: true } as Source, 1)).toBe(2);
     expect(srcBpmAt(src, 10)).toBe(120);
     expect(firstBeatTime(src)).toBe(0.5);
   });

@@ -1,0 +1,103 @@
+// Music folders on the desktop: picked with the host's folder dialog, listed by the host, and
+// remembered by name, so the library and saved projects find their songs again.
+
+import { library, loadFileList, type FolderRecord } from './library';
+import type { FileEntry } from './audioFiles';
+import { basename, desktop, DesktopFile } from '../../desktop';
+import { readJsonSetting, readSetting, writeSetting } from '../model/settingsStore';
+import { setStatus } from '../ui/status';
+import { toast } from '../ui/toast';
+
+const FOLDERS_KEY = 'kalvoren:folders';
+const LAST_FOLDER_KEY = 'kalvoren:lastFolder';
+/** The element of the reopen button in the library panel's header. */
+const REOPEN_BUTTON_ID = 'libReopen';
+
+function hostOrFail(): NonNullable<typeof desktop> {
+  if (!desktop) throw new Error('Music folders can only be opened in the desktop program');
+  return desktop;
+}
+
+function folderRecord(path: string): FolderRecord {
+  return { desktop: true, name: basename(path), path };
+}
+
+/** Every folder ever opened: its name → its full path. */
+export function desktopFolders(): Map<string, string> {
+  const stored = readJsonSetting(FOLDERS_KEY);
+  const folders = new Map<string, string>();
+  if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return folders;
+  for (const [name, path] of Object.entries(stored)) if (typeof path === 'string') folders.set(name, path);
+  return folders;
+}
+
+export function rememberFolder(dir: FolderRecord): void {
+  const folders = desktopFolders();
+  folders.set(dir.name, dir.path);
+  // A store that refuses simply does not remember.
+  writeSetting(FOLDERS_KEY, JSON.stringify(Object.fromEntries(folders)));
+  writeSetting(LAST_FOLDER_KEY, dir.path);
+}
+
+/** "lastLibrary" → the folder last opened as the library; "dir:{name}" → the folder of that name. */
+export function rememberedFolder(key: string): FolderRecord | null {
+  let path: string | null | undefined = null;
+  if (key === 'lastLibrary') path = readSetting(LAST_FOLDER_KEY);
+  else if (key.startsWith('dir:')) path = desktopFolders().get(key.slice('dir:'.length));
+  return path ? folderRecord(path) : null;
+}
+
+/** The folder the user picks, or null when cancelled. */
+export async function chooseFolder(): Promise<FolderRecord | null> {
+  const path = await hostOrFail().pickFolder();
+  return path === null ? null : folderRecord(path);
+}
+
+/** The folder's audio files, each with its path inside the folder. */
+export async function folderEntries(dir: FolderRecord): Promise<FileEntry[]> {
+  const listed = await hostOrFail().scanFolder(dir.path);
+  return listed.map((entry) => ({ file: DesktopFile.fromEntry(entry), path: entry.rel }));
+}
+
+/** Makes the folder the library. A folder that cannot be listed leaves the library as it was. */
+export async function scanFolderIntoLibrary(dir: FolderRecord): Promise<FileEntry[]> {
+  setStatus('scan', 'Scanning folder…');
+  let entries: FileEntry[];
+  try {
+    entries = await folderEntries(dir);
+  } catch (error) {
+    setStatus('scan', '');
+    toast(`Could not open the folder: ${error instanceof Error ? error.message : String(error)}`);
+    return [];
+  }
+  setStatus('scan', '');
+  library.labelFromFolder = true;
+  void loadFileList(entries, dir.name);
+  library.folder = dir;
+  updateReopenButton();
+  return entries;
+}
+
+/** The "📁 Open folder" button. */
+export async function openFolder(): Promise<void> {
+  const dir = await chooseFolder();
+  if (!dir) return;
+  rememberFolder(dir);
+  await scanFolderIntoLibrary(dir);
+}
+
+/** Offers the last library folder again while the library shows another one. */
+export function updateReopenButton(): void {
+  const button = typeof document === 'undefined' ? null : document.getElementById(REOPEN_BUTTON_ID);
+  if (!button) return;
+  const last = rememberedFolder('lastLibrary');
+  if (!last || library.folder?.name === last.name) {
+    button.hidden = true;
+    button.onclick = null;
+    return;
+  }
+  button.hidden = false;
+  button.textContent = `↻ ${last.name}`;
+  button.title = `Reopen the folder "${last.name}"`;
+  button.onclick = () => void scanFolderIntoLibrary(last);
+}

@@ -1,0 +1,32 @@
+// A settings store in memory for tests under Node, where the web view's local storage is absent.
+// `refuse` makes it behave like a full or blocked store.
+
+export class MemoryStorage implements Storage {
+  readonly #items = new Map<string, string>();
+  refuse = false;
+
+  get length(): number {
+    return this.#items.size;
+  }
+
+  clear(): void {
+    this.#items.clear();
+  }
+
+  getItem(key: string): string | null {
+    return this.#items.get(key) ?? null;
+  }
+
+  key(index: number): string | null {
+    return [...this.#items.keys()][index] ?? null;
+  }
+
+  removeItem(key: string): void {
+    this.#items.delete(key);
+  }
+
+  setItem(key: string, value: string): void {
+    if (this.refuse) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    this.#items.set(key, String(value));
+  }
+}
