@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "addons/addons_commands.h"
 #include "app/constants.h"
 #include "app/startup_file.h"
 #include "bridge/access_key.h"
@@ -27,6 +28,7 @@
 #include "runtime/runtime.h"
 #include "serve/loopback_server.h"
 #include "stems/stems_commands.h"
+#include "voice/voice_commands.h"
 
 using namespace wavelorn;
 
@@ -129,6 +131,13 @@ int main(int argc, char** argv) {
   python_tools::ToolContext tools(platform::program_folder(), runtime.blocking());
   stems::StemService stem_service(tools);
   stems::add_stems_commands(commands, stem_service);
+  voice::VoiceService voice_service(tools);
+  voice::add_voice_commands(commands, voice_service);
+  addons::Addons addons(tools.lock(), platform::program_folder(), [&] {
+    stem_service.forget_status();
+    voice_service.forget_status();
+  });
+  addons::add_addons_commands(commands, addons);
 
   const auto display = platform::init_display();
   if (options->serve) {
@@ -139,6 +148,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << (*server)->start_url(key) << std::endl;
+    platform::quit_event_loop_on_termination_signals();
     platform::run_event_loop();
     end_process(0);
   }
@@ -157,6 +167,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   window = std::move(opened.value());
+  platform::quit_event_loop_on_termination_signals();
   platform::run_event_loop();
   end_process(status);
 }

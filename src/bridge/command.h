@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/json.h"
 #include "core/result.h"
 
 namespace wavelorn::bridge {
 
-using Json = nlohmann::json;
+using Json = wavelorn::Json;
 using Bytes = std::vector<std::uint8_t>;
 
 struct RawBody {
@@ -48,6 +48,11 @@ using Handler = std::function<Result<Answer>(const Request&)>;
 
 // Window-thread commands run at once, one at a time, in the order the page sent them; they
 // must stay short. Worker commands run on the worker pool and may answer in any order.
-enum class RunOn { window_thread, worker };
+// Waiting commands are worker commands that wait minutes for an AI tool: they run on the pool
+// for blocking work, so that they never hold up the worker pool's file commands. An alone
+// command is a window-thread command whose work takes long: every command that arrives
+// meanwhile waits until it has answered, as it would behind a window-thread command, while its
+// work runs on the pool for blocking work and the window stays responsive.
+enum class RunOn { window_thread, worker, waiting, alone };
 
 }  // namespace wavelorn::bridge

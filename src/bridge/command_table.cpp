@@ -58,6 +58,10 @@ void CommandTable::finish(const std::string& command, const Reply& reply, WireRe
 }
 
 void CommandTable::dispatch(WireRequest wire, Reply reply) {
+  if (holding_) {
+    held_.emplace_back(std::move(wire), std::move(reply));
+    return;
+  }
   if (!wire.key || !key_.matches(*wire.key)) {
     finish(wire.command, reply, WireReply::text(status_refused, "not allowed"));
     return;
@@ -86,16 +90,43 @@ void CommandTable::dispatch(WireRequest wire, Reply reply) {
   }
 
   const Entry& entry = found->second;
-  if (entry.run_on == RunOn::window_thread) {
-    finish(wire.command, reply, encode(run_guarded(entry.handler, Request(wire.command, std::move(body)))));
-    return;
+  Request request(wire.command, std::move(body));
+  switch (entry.run_on) {
+    case RunOn::window_thread:
+      finish(wire.command, reply, encode(run_guarded(entry.handler, request)));
+      return;
+    case RunOn::worker:
+      run_elsewhere(runtime_.workers(), entry.handler, std::move(request), std::move(reply), false);
+      return;
+    case RunOn::waiting:
+      run_elsewhere(runtime_.blocking(), entry.handler, std::move(request), std::move(reply), false);
+      return;
+    case RunOn::alone:
+      holding_ = true;
+      run_elsewhere(runtime_.blocking(), entry.handler, std::move(request), std::move(reply), true);
+      return;
   }
-  runtime_.workers().post([this, handler = entry.handler, request = Request(wire.command, std::move(body)),
-                           reply = std::move(reply)]() mutable {
+}
+
+void CommandTable::run_elsewhere(runtime::TaskPool& pool, Handler handler, Request request, Reply reply, bool alone) {
+  pool.post([this, handler = std::move(handler), request = std::move(request), reply = std::move(reply), alone]() mutable {
     auto answer = encode(run_guarded(handler, request));
-    runtime_.on_window_thread([this, command = request.name(), reply = std::move(reply),
-                               answer = std::move(answer)]() mutable { finish(command, reply, std::move(answer)); });
+    runtime_.on_window_thread([this, command = request.name(), reply = std::move(reply), answer = std::move(answer),
+                               alone]() mutable {
+      finish(command, reply, std::move(answer));
+      if (alone) release_held();
+    });
   });
+}
+
+void CommandTable::release_held() {
+  holding_ = false;
+  // A held command may itself run alone: the rest then wait for it in turn.
+  while (!holding_ && !held_.empty()) {
+    auto [wire, reply] = std::move(held_.front());
+    held_.pop_front();
+    dispatch(std::move(wire), std::move(reply));
+  }
 }
 
 }  // namespace wavelorn::bridge

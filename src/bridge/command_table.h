@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,11 +58,18 @@ class CommandTable {
   };
 
   void finish(const std::string& command, const Reply& reply, WireReply answer) const;
+  // Runs `handler` off the window thread and posts its answer back; `alone` holds every other
+  // command until then.
+  void run_elsewhere(runtime::TaskPool& pool, Handler handler, Request request, Reply reply, bool alone);
+  // After an alone command: the commands that arrived meanwhile, in arrival order.
+  void release_held();
 
   AccessKey key_;
   runtime::Runtime& runtime_;
   std::unordered_map<std::string, Entry> commands_;
   Log log_;
+  bool holding_ = false;  // an alone command runs
+  std::deque<std::pair<WireRequest, Reply>> held_;
 };
 
 }  // namespace wavelorn::bridge

@@ -88,10 +88,8 @@ Result<std::vector<ListedFile>> scan_folder(const std::string& folder) {
 bridge::Json listing_json(const std::vector<ListedFile>& files) {
   bridge::Json list = bridge::Json::array();
   for (const auto& file : files) {
-    bridge::Json entry = facts_json(file.facts);
-    entry["path"] = file.path;
-    entry["rel"] = file.rel;
-    entry["name"] = file.name;
+    bridge::Json entry{{"path", file.path}, {"rel", file.rel}, {"name", file.name}};
+    entry.update(facts_json(file.facts));  // size, then modified
     list.push_back(std::move(entry));
   }
   return list;

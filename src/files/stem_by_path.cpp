@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/inside_folder.h"
 #include "files/file_reading.h"
 
 namespace wavelorn::files {
@@ -33,11 +34,6 @@ std::optional<fs::path> under_this_root(const fs::path& root, const std::string&
   }
   if (parts.size() < 2) return std::nullopt;
   return root / parts[parts.size() - 2] / parts.back();
-}
-
-bool is_inside(const fs::path& root, const fs::path& path) {
-  const auto [in_root, in_path] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return in_root == root.end() && in_path != path.end();
 }
 
 bool is_served_type(const fs::path& path) {

@@ -5,11 +5,14 @@
 
 namespace wavelorn::platform {
 
-using Json = nlohmann::json;
+using Json = wavelorn::Json;
 
 namespace {
 
-Json filter_json(const FileFilter& filter) { return {{"filterName", filter.name}, {"extensions", filter.extensions}}; }
+// What a file picker showed, as the script log records it: the dialog first.
+Json file_picker_json(std::string_view dialog, const FileFilter& filter) {
+  return {{"dialog", dialog}, {"filterName", filter.name}, {"extensions", filter.extensions}};
+}
 
 }  // namespace
 
@@ -68,14 +71,11 @@ PickedPath ScriptedDialogs::pick_folder(const std::string& title) {
 }
 
 PickedPath ScriptedDialogs::pick_open_file(const FileFilter& filter) {
-  Json shown = filter_json(filter);
-  shown["dialog"] = "pick_open_file";
-  return picked(shown);
+  return picked(file_picker_json("pick_open_file", filter));
 }
 
 PickedPath ScriptedDialogs::pick_save_path(const std::string& suggested, const FileFilter& filter) {
-  Json shown = filter_json(filter);
-  shown["dialog"] = "pick_save_path";
+  Json shown = file_picker_json("pick_save_path", filter);
   shown["suggested"] = suggested;
   return picked(shown);
 }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -31,15 +31,15 @@ class ScriptedDialogs final : public Dialogs {
   PickedPath pick_save_path(const std::string& suggested, const FileFilter& filter) override;
 
  private:
-  ScriptedDialogs(std::vector<nlohmann::json> steps, std::filesystem::path shown_log)
+  ScriptedDialogs(std::vector<Json> steps, std::filesystem::path shown_log)
       : steps_(std::move(steps)), shown_log_(std::move(shown_log)) {}
 
   // Records the dialog and answers the script's next step for it.
-  Result<nlohmann::json> answer(const nlohmann::json& shown);
-  PickedPath picked(const nlohmann::json& shown);
+  Result<Json> answer(const Json& shown);
+  PickedPath picked(const Json& shown);
 
   std::mutex mutex_;
-  std::vector<nlohmann::json> steps_;
+  std::vector<Json> steps_;
   std::size_t next_ = 0;
   std::filesystem::path shown_log_;
 };

@@ -3,18 +3,18 @@
 // Python start-up) runs once. Negative answers are never remembered: the user may fix the cause.
 
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <optional>
 
 namespace wavelorn::python_tools {
 
 class RememberedStatus {
  public:
-  std::optional<nlohmann::json> get() const {
+  std::optional<Json> get() const {
     std::lock_guard lock(mutex_);
     return status_;
   }
-  void remember(nlohmann::json status) {
+  void remember(Json status) {
     std::lock_guard lock(mutex_);
     status_ = std::move(status);
   }
@@ -26,7 +26,7 @@ class RememberedStatus {
 
  private:
   mutable std::mutex mutex_;
-  std::optional<nlohmann::json> status_;
+  std::optional<Json> status_;
 };
 
 }  // namespace wavelorn::python_tools

@@ -32,7 +32,7 @@ std::optional<double> read_fraction(std::string_view text) {
 
 // A tool may quote its message as a JSON string to carry line breaks and quotes safely.
 std::string error_message(std::string_view text) {
-  const auto decoded = nlohmann::json::parse(text, nullptr, false);
+  const auto decoded = Json::parse(text, nullptr, false);
   if (decoded.is_string()) return decoded.get<std::string>();
   return std::string(text);
 }
@@ -45,7 +45,7 @@ ToolLine read_tool_line(std::string_view line) {
   if (take_prefix(line, "DEVICE ")) return Device{std::string(trim(line))};
   if (take_prefix(line, "ERROR ")) return ToolError{error_message(trim(line))};
   if (take_prefix(line, "DONE ")) {
-    auto result = nlohmann::json::parse(line, nullptr, false);
+    auto result = Json::parse(line, nullptr, false);
     if (!result.is_discarded()) return Done{std::move(result)};
   }
   return std::monostate{};

@@ -2,7 +2,7 @@
 // What the AI tools print on standard output, one line at a time; other lines are the tool's
 // own chatter and are ignored.
 
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ struct Device {
 };
 // "DONE {...}": the result.
 struct Done {
-  nlohmann::json result;
+  Json result;
 };
 // "ERROR ...": why the tool failed.
 struct ToolError {

@@ -44,7 +44,7 @@ Result<CheckOutcome> run_check(const std::filesystem::path& interpreter, const s
   }
   (void)(*child)->wait();  // only the last line counts, whatever the exit status
   outcome.error_output = (*child)->error_output();
-  outcome.answer = nlohmann::json::parse(outcome.last_line, nullptr, false);
+  outcome.answer = Json::parse(outcome.last_line, nullptr, false);
   return outcome;
 }
 
@@ -53,7 +53,7 @@ Result<RunOutcome> run_tool(const std::filesystem::path& interpreter, const std:
   auto child = platform::ChildProcess::start(interpreter, args);
   if (!child) return std::move(child).take_error();
   std::optional<std::string> error;
-  std::optional<nlohmann::json> done;
+  std::optional<Json> done;
   (*child)->read_lines([&](std::string_view text) {
     const ToolLine line = read_tool_line(text);
     if (const auto* failed = std::get_if<ToolError>(&line)) error = failed->message;

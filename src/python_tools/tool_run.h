@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ inline constexpr std::chrono::seconds check_time_limit{120};
 
 struct CheckOutcome {
   std::string last_line;     // the last line of standard output
-  nlohmann::json answer;     // that line read as JSON; discarded when it is not JSON
+  Json answer;     // that line read as JSON; discarded when it is not JSON
   std::string error_output;  // everything written to standard error
 
   // The tool says it can run: a JSON object whose `ok` is true.
@@ -39,7 +39,7 @@ Result<CheckOutcome> run_check(const std::filesystem::path& interpreter, const s
 struct RunOutcome {
   Result<int> exit_status;           // or why waiting for the tool failed
   std::optional<std::string> error;  // the message of its last ERROR line
-  std::optional<nlohmann::json> done;  // the result of its last DONE line
+  std::optional<Json> done;  // the result of its last DONE line
   std::string error_output;          // standard error (its last part when it was very long)
 };
 

@@ -26,16 +26,16 @@ std::string hex(std::uint64_t value) {
 
 }  // namespace
 
-nlohmann::json to_json(const JobRecord& r) {
-  nlohmann::json json{{"id", r.id},       {"name", r.name},         {"mode", r.mode},
-                      {"label", r.label}, {"state", state_text(r.state)}, {"progress", r.progress},
-                      {"cached", r.cached}, {"ext", r.ext}};
+Json to_json(const JobRecord& r) {
+  Json json{{"id", r.id},       {"name", r.name},   {"mode", r.mode},
+            {"label", r.label}, {"state", state_text(r.state)}, {"progress", r.progress},
+            {"cached", r.cached}, {"ext", r.ext}};
   if (!r.stems.empty()) json["stems"] = r.stems;
   if (r.folder) json["folder"] = *r.folder;
   if (r.files) json["files"] = *r.files;
   if (r.device) json["device"] = *r.device;
   if (r.state == JobState::error) json["error"] = r.error.value_or("");
-  if (r.cached) json["created"] = r.created ? nlohmann::json(*r.created) : nlohmann::json(nullptr);
+  if (r.cached) json["created"] = r.created ? Json(*r.created) : Json(nullptr);
   return json;
 }
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +34,7 @@ struct JobRecord {
 };
 
 // The page's form: keys left out while they have nothing to say.
-nlohmann::json to_json(const JobRecord& record);
+Json to_json(const JobRecord& record);
 
 // One job; the runner changes it while the page reads it.
 class Job {

@@ -19,7 +19,7 @@
 namespace wavelorn::stems {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = wavelorn::Json;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,16 +38,16 @@ class StemService {
   StemService& operator=(const StemService&) = delete;
 
   // Whether the separation tool can run; a positive answer is remembered for the run.
-  nlohmann::json status();
+  Json status();
   // After an add-on installer started or the add-ons were removed.
   void forget_status() { remembered_.forget(); }
 
   // A job record: a reused earlier result (done at once) unless `fresh`, else a new queued job.
   // `audio` is null when the page sent named arguments instead of file data.
-  Result<nlohmann::json> separate(const SongRequest& song, bool fresh, const std::vector<std::uint8_t>* audio);
+  Result<Json> separate(const SongRequest& song, bool fresh, const std::vector<std::uint8_t>* audio);
   // An earlier result for the audio with this SHA-1 digest as a done job record, or null.
-  Result<nlohmann::json> lookup(std::string_view digest, const SongRequest& song);
-  Result<nlohmann::json> job(std::string_view id) const;
+  Result<Json> lookup(std::string_view digest, const SongRequest& song);
+  Result<Json> job(std::string_view id) const;
   // The bytes of one stem of a done job.
   Result<std::vector<std::uint8_t>> file(std::string_view id, std::string_view stem) const;
 
@@ -60,7 +60,7 @@ class StemService {
   };
 
   std::optional<IndexEntry> find_earlier(const Separation& what);
-  nlohmann::json reuse(const Separation& what, const IndexEntry& earlier);
+  Json reuse(const Separation& what, const IndexEntry& earlier);
   void run(Job& job, std::shared_ptr<python_tools::InputFile> input, const Separation& what);
 
   python_tools::ToolContext& tools_;

@@ -4,15 +4,15 @@
 
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 
 #include "app/folders.h"
+#include "core/json.h"
 #include "python_tools/output_names.h"
 
 namespace wavelorn::stems {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = wavelorn::Json;
 
 namespace {
 

@@ -23,3 +23,48 @@ export async function loadPageModules(page: Page, name: string, modules: string[
   });
   await page.addScriptTag({ content: result.outputFiles[0]!.text });
 }
+
+// The page's entries that other entries import at run time (page/build.mjs): a bundle that uses
+// them imports the served ones, so it shares the page's bridge and analysis module.
+const servedEntries: Record<string, string> = {
+  [path.join(root, 'page/desktop.ts')]: '/desktop.js',
+  [path.join(root, 'page/src/audio/dsp.ts')]: '/dsp.js',
+};
+
+/**
+ * Like loadPageModules, for modules that reach the page's shared entries (the bridge, and the
+ * analysis module, which loads its WebAssembly at the top level and so cannot run in a classic
+ * script). The bundle runs as an ES module script in the page; its workers resolve against the
+ * page's address, where the host serves them.
+ */
+export async function loadPageModulesWithEntries(page: Page, name: string, modules: string[]): Promise<void> {
+  const result = await esbuild.build({
+    stdin: {
+      contents: [
+        ...modules.map((module, i) => `import * as m${i} from ${JSON.stringify(`./${module}`)};`),
+        `globalThis[${JSON.stringify(name)}] = Object.assign({}, ${modules.map((_, i) => `m${i}`).join(', ')});`,
+      ].join('\n'),
+      resolveDir: root,
+      loader: 'ts',
+    },
+    bundle: true,
+    write: false,
+    format: 'esm',
+    target: 'chrome120',
+    logLevel: 'warning',
+    plugins: [
+      {
+        name: 'served-entries',
+        setup(build) {
+          build.onResolve({ filter: /^\./ }, (args) => {
+            const resolved = path.resolve(args.resolveDir, args.path);
+            const served = servedEntries[resolved] ?? servedEntries[`${resolved}.ts`];
+            return served ? { path: served, external: true } : undefined;
+          });
+        },
+      },
+    ],
+  });
+  await page.addScriptTag({ type: 'module', content: result.outputFiles[0]!.text });
+  await page.waitForFunction((global) => global in globalThis, name);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <stdexcept>
@@ -158,6 +159,59 @@ TEST_F(CommandTableTest, WorkerCommandsRunSideBySideAndAnswerInAnyOrder) {
   release.set_value();
   ASSERT_TRUE(window_.pump_until([&] { return order.size() == 2; }));
   EXPECT_EQ(order, (std::vector<std::string>{"\"quick\"", "\"slow\""}));
+}
+
+TEST_F(CommandTableTest, WaitingCommandsDoNotHoldUpTheWorkerPool) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  table_.add("long_tool", RunOn::waiting, [released](const Request&) -> Result<Answer> {
+    released.wait();
+    return Json("tool");
+  });
+  table_.add("read", RunOn::worker, [](const Request&) -> Result<Answer> { return Json("read"); });
+
+  std::vector<std::string> order;
+  // More waiting commands than the worker pool has threads.
+  for (int i = 0; i < 6; ++i) table_.dispatch(json_request("long_tool", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  table_.dispatch(json_request("read", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 1; }));
+  EXPECT_EQ(order.front(), "\"read\"");
+  release.set_value();
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 7; }));
+}
+
+TEST_F(CommandTableTest, AnAloneCommandHoldsEveryLaterCommandUntilItHasAnswered) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  const auto window = std::this_thread::get_id();
+  std::atomic<std::thread::id> alone_ran;
+  table_.add("remove_all", RunOn::alone, [&, released](const Request&) -> Result<Answer> {
+    alone_ran = std::this_thread::get_id();
+    released.wait();
+    return Json("removed");
+  });
+  table_.add("quick", RunOn::worker, [](const Request&) -> Result<Answer> { return Json("quick"); });
+
+  std::vector<std::string> order;
+  const auto note = [&](WireReply r) { order.push_back(text(r)); };
+  table_.dispatch(json_request("remove_all", "{}"), note);
+  table_.dispatch(json_request("echo", R"({"n":1})"), note);
+  table_.dispatch(json_request("quick", "{}"), note);
+  table_.dispatch(json_request("remove_all", "{}"), note);
+  table_.dispatch(json_request("echo", R"({"n":2})"), note);
+  // The window thread goes on meanwhile, but nothing else runs.
+  EXPECT_FALSE(window_.pump_until([&] { return !order.empty(); }, std::chrono::seconds(1)));
+  EXPECT_EQ(runs_, 0);
+  EXPECT_NE(alone_ran.load(), window);
+
+  release.set_value();
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 5; }));
+  // The held commands run in arrival order (the quick worker answers whenever it is done), and
+  // what arrived after the second removal waited for that one in turn.
+  std::vector<std::string> in_turn;
+  std::copy_if(order.begin(), order.end(), std::back_inserter(in_turn), [](const std::string& a) { return a != "\"quick\""; });
+  EXPECT_EQ(in_turn, (std::vector<std::string>{"\"removed\"", "{\"n\":1}", "\"removed\"", "{\"n\":2}"}));
+  EXPECT_EQ(order.size() - in_turn.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/window_thread.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+
+#include <csignal>
 
 namespace wavelorn::platform {
 
@@ -28,6 +31,18 @@ void run_event_loop() {
 
 void quit_event_loop() {
   if (loop) g_main_loop_quit(loop);
+}
+
+void quit_event_loop_on_termination_signals() {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer) -> gboolean {
+          quit_event_loop();
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr);
+  }
 }
 
 }  // namespace wavelorn::platform

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using nlohmann::json;
+using json = wavelorn::Json;
 using Bytes = std::vector<std::uint8_t>;
 
 const fs::path fixtures = WAVELORN_FIXTURES "/python_tools";
@@ -207,7 +207,7 @@ TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
   const std::string key = sha1_hex(song_) + "-4";
   EXPECT_EQ(index(), json({{key, {{"folder", folder.string()}, {"stems", done["stems"]}, {"ext", "wav"}}}}));
   const std::string written = read_text(addon() / "stems-index.json");
-  EXPECT_NE(written.find("{\n  \"" + key + "\": {\n    \"ext\": \"wav\","), std::string::npos) << written;
+  EXPECT_NE(written.find("{\n  \"" + key + "\": {\n    \"folder\": "), std::string::npos) << written;
 }
 
 TEST_F(StemServiceTest, ReusesAnEarlierSeparationUnlessAskedForAFreshOne) {

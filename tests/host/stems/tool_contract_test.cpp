@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/json.h"
 #include "python_tools/command_lines.h"
 #include "python_tools/output_names.h"
 #include "python_tools/tool_lock.h"
@@ -71,7 +72,7 @@ TEST(ToolOutput, ReadsProtocolLinesAndIgnoresTheRest) {
 
   const auto done = read_tool_line("DONE {\"stems\": [\"vocals\"]}");
   ASSERT_TRUE(std::holds_alternative<Done>(done));
-  EXPECT_EQ(std::get<Done>(done).result, nlohmann::json({{"stems", {"vocals"}}}));
+  EXPECT_EQ(std::get<Done>(done).result, Json({{"stems", {"vocals"}}}));
 
   const std::pair<const char*, const char*> errors[] = {
       {"ERROR CUDA out of memory", "CUDA out of memory"},

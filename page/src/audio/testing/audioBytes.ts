@@ -31,6 +31,22 @@ export function riffWave(chunks: readonly ChunkSpec[]): ArrayBuffer {
   return container('RIFF', 'WAVE', chunks, true);
 }
 
+/** A 16-bit PCM WAV of one channel, with more chunks after the sound data. */
+export function wavFile(samples: Float32Array, rate: number, extra: readonly ChunkSpec[] = []): ArrayBuffer {
+  const fmt = new Uint8Array(16);
+  const format = new DataView(fmt.buffer);
+  format.setUint16(0, 1, true);
+  format.setUint16(2, 1, true);
+  format.setUint32(4, rate, true);
+  format.setUint32(8, rate * 2, true);
+  format.setUint16(12, 2, true);
+  format.setUint16(14, 16, true);
+  const data = new Uint8Array(samples.length * 2);
+  const pcm = new DataView(data.buffer);
+  samples.forEach((v, i) => pcm.setInt16(i * 2, Math.round(v * 32767), true));
+  return riffWave([['fmt ', fmt], ['data', data], ...extra]);
+}
+
 /** The "acid" chunk of a WAV loop. */
 export function acidChunk({ flags = 0, beats = 0, tempo = 0 }: { flags?: number; beats?: number; tempo?: number }): ChunkSpec {
   const data = new Uint8Array(24);
