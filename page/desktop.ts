@@ -1,16 +1,20 @@
 // The page side of the bridge: every file, dialog and tool the editor uses goes through here.
 // `desktop` is null when the page runs without the host.
 
+import { addonFunctions } from './src/bridge/addons';
 import { asText } from './src/bridge/answers';
 import { fileFunctions, type FileFunctions } from './src/bridge/files';
 import { basename, dirname, join } from './src/bridge/paths';
 import { stemFiles } from './src/bridge/stemFiles';
 import { stemFunctions } from './src/bridge/stems';
 import { findBridge, headerValue, HostError, Transport, type BridgeAccess } from './src/bridge/transport';
+import { voiceFunctions } from './src/bridge/voice';
 
 export { HostError, basename, dirname, join };
 export type { FileData, FileInfo, FolderEntry, LinkName } from './src/bridge/files';
 export type { MediaKind } from './src/bridge/stemFiles';
+export type { AddonKind } from './src/bridge/addons';
+export type { VoiceModel, VoiceScale, VoiceStatus } from './src/bridge/voice';
 
 declare global {
   // The host calls this when the user asks to close the window: true holds the close.
@@ -19,11 +23,13 @@ declare global {
 
 /**
  * The services' groups of functions, each the union of its modules' functions. A service adds
- * its module to its group here (voice and addons join as groups of their own the same way).
+ * its module to its group here.
  */
 function serviceGroups(transport: Transport) {
   return {
     stems: { ...stemFunctions(transport), ...stemFiles(transport) },
+    voice: voiceFunctions(transport),
+    addons: addonFunctions(transport),
   };
 }
 
