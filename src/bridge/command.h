@@ -46,6 +46,12 @@ class Request {
 using Answer = std::variant<Json, Bytes>;
 using Handler = std::function<Result<Answer>(const Request&)>;
 
+// A service's JSON result as a command's answer.
+inline Result<Answer> json_answer(Result<Json> result) {
+  if (!result) return std::move(result).take_error();
+  return Answer(std::move(result).value());
+}
+
 // Window-thread commands run at once, one at a time, in the order the page sent them; they
 // must stay short. Worker commands run on the worker pool and may answer in any order.
 // Waiting commands are worker commands that wait minutes for an AI tool: they run on the pool

@@ -7,15 +7,6 @@ using bridge::Json;
 using bridge::Request;
 using bridge::RunOn;
 
-namespace {
-
-Result<Answer> answer(Result<Json> result) {
-  if (!result) return std::move(result).take_error();
-  return std::move(result).value();
-}
-
-}  // namespace
-
 void add_stems_commands(bridge::CommandTable& table, StemService& service) {
   table.add("stems_status", RunOn::worker, [&service](const Request&) -> Result<Answer> { return service.status(); });
 
@@ -27,7 +18,7 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     song.format = request.header("format").value_or(song.format);
     const bool fresh = request.header("fresh") == "1";
     const auto* raw = request.raw();
-    return answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
+    return bridge::json_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
   });
 
   table.add("stems_lookup", RunOn::window_thread, [&service](const Request& request) -> Result<Answer> {
@@ -37,13 +28,13 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     song.mode = request.optional_text_arg("mode").value_or(song.mode);
     song.name = request.optional_text_arg("name").value_or(song.name);
     song.format = request.optional_text_arg("format").value_or(song.format);
-    return answer(service.lookup(*digest, song));
+    return bridge::json_answer(service.lookup(*digest, song));
   });
 
   table.add("stems_job", RunOn::window_thread, [&service](const Request& request) -> Result<Answer> {
     auto id = request.text_arg("id");
     if (!id) return std::move(id).take_error();
-    return answer(service.job(*id));
+    return bridge::json_answer(service.job(*id));
   });
 
   table.add("stems_file", RunOn::worker, [&service](const Request& request) -> Result<Answer> {

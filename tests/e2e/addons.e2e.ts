@@ -8,13 +8,13 @@ import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
 import { loadPageModules } from './pageModules';
+import { copyProgram } from './programCopy';
 
 type AddonTools = typeof import('../../page/src/tools/addons');
 declare global {
   var addonTools: AddonTools;
 }
 
-const built = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'wavelorn');
 const GB = 1073741824;
 
 interface Setup {
@@ -33,12 +33,10 @@ function setUp(dialogs: unknown[]): Setup {
   const programFolder = path.join(root, 'program');
   const addon = path.join(root, '.local/share/Kalvoren');
   const bin = path.join(root, 'bin');
-  for (const folder of [programFolder, bin, path.join(addon, 'venv/lib'), path.join(addon, 'voice-venv/bin')]) {
+  for (const folder of [bin, path.join(addon, 'venv/lib'), path.join(addon, 'voice-venv/bin')]) {
     fs.mkdirSync(folder, { recursive: true });
   }
-  const program = path.join(programFolder, 'wavelorn');
-  fs.copyFileSync(built, program);
-  fs.chmodSync(program, 0o755);
+  const program = copyProgram(programFolder);
 
   const big = fs.openSync(path.join(addon, 'venv/lib/torch.so'), 'w');
   fs.ftruncateSync(big, 1.5 * GB);

@@ -5,11 +5,11 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
+import { copyProgram } from './programCopy';
 
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
 
-const built = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'wavelorn');
 const fixtures = path.resolve('tests/fixtures/python_tools');
 const SCRIPTS = ['voice.py', 'autotune.py', 'harmony.py', 'notes.py', 'vocalfix.py'];
 
@@ -21,12 +21,10 @@ test.describe('voice tools in browser mode', () => {
     root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-voice-e2e-'));
     const programFolder = path.join(root, 'program');
     const venvBin = path.join(root, '.local/share/Kalvoren/voice-venv/bin');
-    for (const folder of [programFolder, venvBin, path.join(root, 'tmp'), path.join(root, 'Downloads')]) {
+    for (const folder of [venvBin, path.join(root, 'tmp'), path.join(root, 'Downloads')]) {
       fs.mkdirSync(folder, { recursive: true });
     }
-    const program = path.join(programFolder, 'wavelorn');
-    fs.copyFileSync(built, program);
-    fs.chmodSync(program, 0o755);
+    const program = copyProgram(programFolder);
     // The fixtures are links to one fake; the copies are the fake under each tool's name.
     for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
     fs.symlinkSync('/usr/bin/python3', path.join(venvBin, 'python'));
