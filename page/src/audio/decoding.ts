@@ -14,6 +14,8 @@ import { audio } from '../model/audioOutput';
 import { editor } from '../model/editor';
 import type { Source } from '../model/source';
 
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 // One decode per source at a time; concurrent callers share it.
 const inFlight = new WeakMap<Source, Promise<DecodedAudio>>();
 
@@ -59,6 +61,9 @@ async function decodeAndAnalyse(src: Source, file: NonNullable<Source['file']>):
     src.peaks ??= computePeaks(decoded);
     if (src.loopKind === undefined) applyLoopRule(src, info, duration);
 
+    // The overview and the mix for the measurements each take tens of milliseconds on a long
+    // song: the interface gets a turn between them.
+    await nextTask();
     const measured = await detect(decoded, { tempo: src.detectedBpm == null, key: src.key === undefined });
     if (measured.tempo !== undefined) {
       const tempo = measured.tempo;

@@ -44,12 +44,16 @@ export function monoMix(channels: readonly Float32Array[]): Float32Array {
   const length = channels[0]?.length ?? 0;
   if (channels.length === 1) return channels[0]!.slice();
   const mono = new Float32Array(length);
-  const scale = 1 / channels.length;
-  for (let i = 0; i < length; i++) {
-    let sum = 0;
-    for (const channel of channels) sum += channel[i]!;
-    mono[i] = sum * scale;
+  if (channels.length === 2) {
+    // The common case, without the per-sample loop over channels: (0 + l + r) × 0.5 is l + r halved.
+    const [left, right] = channels as [Float32Array, Float32Array];
+    for (let i = 0; i < length; i++) mono[i] = (left[i]! + right[i]!) * 0.5;
+    return mono;
   }
+  const sums = new Float64Array(length);
+  for (const channel of channels) for (let i = 0; i < length; i++) sums[i]! += channel[i]!;
+  const scale = 1 / channels.length;
+  for (let i = 0; i < length; i++) mono[i] = sums[i]! * scale;
   return mono;
 }
 
