@@ -21,20 +21,6 @@ export interface Detection {
 // song measured and never shrinks); the next song starts a new one.
 const IDLE_MS = 10_000;
 
-interface PendingJob {
-  resolve(answer: Detection): void;
-  reject(error: Error): void;
-}
-
-/** The worker went away before answering: the job is measured here instead. */
-class WorkerLost extends Error {}
-
-let worker: Worker | null = null;
-let workerFailed = false;
-let idleTimer: ReturnType<typeof setTimeout> | undefined;
-let nextJob = 1;
-const pending = new Map<number, PendingJob>();
-
 /**
  * The channels averaged sample by sample, summed in double precision and rounded once, exactly as
  * the analysis module mixes them: measuring this one channel gives the same result as measuring
@@ -57,61 +43,81 @@ export function monoMix(channels: readonly Float32Array[]): Float32Array {
   return mono;
 }
 
-function loseWorker(reason: string): void {
-  console.warn(`The analysis worker failed (${reason}); songs are measured on the page instead.`);
-  workerFailed = true;
-  worker?.terminate();
-  worker = null;
-  clearTimeout(idleTimer);
-  const lost = [...pending.values()];
-  pending.clear();
-  for (const job of lost) job.reject(new WorkerLost(reason));
+interface PendingJob {
+  resolve(answer: Detection): void;
+  reject(error: Error): void;
 }
 
-function answered(event: MessageEvent<AnalysisAnswer>): void {
-  const answer = event.data;
-  const job = pending.get(answer.job);
-  if (!job) return;
-  pending.delete(answer.job);
-  if ('failure' in answer) job.reject(new Error(answer.failure));
-  else job.resolve({ ...answer });
-  if (pending.size === 0) {
-    idleTimer = setTimeout(() => {
-      worker?.terminate();
-      worker = null;
-    }, IDLE_MS);
+/** The worker went away before answering: the job is measured here instead. */
+class WorkerLost extends Error {}
+
+/** The analysis worker, started on first use; it answers one job at a time, in order. */
+class AnalysisWorker {
+  #worker: Worker | null = null;
+  #failed = false;
+  #idleTimer: ReturnType<typeof setTimeout> | undefined;
+  #nextJob = 1;
+  readonly #pending = new Map<number, PendingJob>();
+
+  /** Measures on the worker; null when no worker can run. Rejects with WorkerLost when it fails. */
+  measure(mono: Float32Array, sampleRate: number, wants: DetectionWants): Promise<Detection> | null {
+    const worker = this.#started();
+    if (!worker) return null;
+    clearTimeout(this.#idleTimer);
+    const job = this.#nextJob++;
+    const request: AnalysisRequest = { job, mono, sampleRate, ...wants };
+    return new Promise((resolve, reject) => {
+      this.#pending.set(job, { resolve, reject });
+      worker.postMessage(request, [mono.buffer]);
+    });
+  }
+
+  #started(): Worker | null {
+    if (this.#worker || this.#failed) return this.#worker;
+    if (typeof Worker === 'undefined') {
+      this.#failed = true;
+      return null;
+    }
+    try {
+      this.#worker = new Worker(new URL('./analysis-worker.js', import.meta.url), { type: 'module', name: 'analysis' });
+    } catch (error) {
+      this.#lose(String(error));
+      return null;
+    }
+    this.#worker.onmessage = (event: MessageEvent<AnalysisAnswer>) => this.#answered(event.data);
+    this.#worker.onerror = (event) => {
+      event.preventDefault();
+      this.#lose(event.message || 'it could not start');
+    };
+    return this.#worker;
+  }
+
+  #answered(answer: AnalysisAnswer): void {
+    const job = this.#pending.get(answer.job);
+    if (!job) return;
+    this.#pending.delete(answer.job);
+    if ('failure' in answer) job.reject(new Error(answer.failure));
+    else job.resolve({ ...answer });
+    if (this.#pending.size === 0) this.#idleTimer = setTimeout(() => this.#end(), IDLE_MS);
+  }
+
+  #end(): void {
+    this.#worker?.terminate();
+    this.#worker = null;
+  }
+
+  #lose(reason: string): void {
+    console.warn(`The analysis worker failed (${reason}); songs are measured on the page instead.`);
+    this.#failed = true;
+    this.#end();
+    clearTimeout(this.#idleTimer);
+    const lost = [...this.#pending.values()];
+    this.#pending.clear();
+    for (const job of lost) job.reject(new WorkerLost(reason));
   }
 }
 
-function analysisWorker(): Worker | null {
-  if (worker || workerFailed) return worker;
-  if (typeof Worker === 'undefined') {
-    workerFailed = true;
-    return null;
-  }
-  try {
-    worker = new Worker(new URL('./analysis-worker.js', import.meta.url), { type: 'module', name: 'analysis' });
-  } catch (error) {
-    loseWorker(String(error));
-    return null;
-  }
-  worker.onmessage = answered;
-  worker.onerror = (event) => {
-    event.preventDefault();
-    loseWorker(event.message || 'it could not start');
-  };
-  return worker;
-}
-
-function onWorker(w: Worker, mono: Float32Array, sampleRate: number, wants: DetectionWants): Promise<Detection> {
-  clearTimeout(idleTimer);
-  const job = nextJob++;
-  const request: AnalysisRequest = { job, mono, sampleRate, ...wants };
-  return new Promise((resolve, reject) => {
-    pending.set(job, { resolve, reject });
-    w.postMessage(request, [mono.buffer]);
-  });
-}
+const analysisWorker = new AnalysisWorker();
 
 async function onThisThread(mono: Float32Array, sampleRate: number, wants: DetectionWants): Promise<Detection> {
   const { analyzeTempo, detectKey } = await import('./dsp');
@@ -125,14 +131,14 @@ async function onThisThread(mono: Float32Array, sampleRate: number, wants: Detec
 export async function detect(audio: DecodedAudio, wants: DetectionWants): Promise<Detection> {
   if (!wants.tempo && !wants.key) return {};
   const channels = channelsOf(audio);
-  const w = analysisWorker();
-  if (w) {
-    try {
-      return await onWorker(w, monoMix(channels), audio.sampleRate, wants);
-    } catch (error) {
-      if (!(error instanceof WorkerLost)) throw error;
-    }
+  const mono = monoMix(channels);
+  const onWorker = analysisWorker.measure(mono, audio.sampleRate, wants);
+  if (!onWorker) return onThisThread(mono, audio.sampleRate, wants);
+  try {
+    return await onWorker;
+  } catch (error) {
+    if (!(error instanceof WorkerLost)) throw error;
   }
-  // The mix handed to a lost worker is gone with it: mixed again.
+  // The mix handed to the lost worker went with it: mixed again.
   return onThisThread(monoMix(channels), audio.sampleRate, wants);
 }
