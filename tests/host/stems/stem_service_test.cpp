@@ -319,7 +319,7 @@ TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {
   const std::string first = separate({"One", "4", "wav"})["id"];
   const std::string second = separate({"Two", "4", "wav"}, false, &other)["id"];
 
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;  // a busy machine can be slow to start Python
   while (service_.job(first).value()["state"] != "running" && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
