@@ -135,8 +135,10 @@ std::optional<TempoEstimate> analyze_tempo(Channels channels, double sample_rate
 
   const std::size_t seg_len = std::min(n, static_cast<std::size_t>(std::round(fps * kWindowSeconds)));
   const std::span<const float> segment(envelope.data() + (n - seg_len) / 2, seg_len);
-  const auto max_lag =
-      std::min(seg_len - 2, static_cast<std::size_t>(std::ceil(fps * 60.0 / kMinBpm * kMaxLagBeats)) + 2);
+  // Lags leave at least two products each; a window of under three frames (only at sample
+  // rates of a few hertz) has none, and reads as silence.
+  const auto max_lag = std::min(std::max<std::size_t>(seg_len, 2) - 2,
+                                static_cast<std::size_t>(std::ceil(fps * 60.0 / kMinBpm * kMaxLagBeats)) + 2);
   const Autocorrelation acf(segment, max_lag);
 
   const double bpm = rounded_tempo(fine_tempo(acf, fps, coarse_tempo(acf, fps)));

@@ -110,5 +110,15 @@ TEST(AnalyzeTempo, RefusesUnusableSampleRates) {
   for (const double sr : {0.0, -44100.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(tempo_of(s, sr)) << sr;
 }
 
+TEST(AnalyzeTempo, ReadsAnEnvelopeTooShortToCorrelateAsSilence) {
+  // At a few hertz, 4 s of audio is one or two envelope frames (64 samples each): no lag fits.
+  for (const auto& [sr, samples] : {std::pair{1.0, 64}, {16.0, 64}, {30.0, 128}}) {
+    const auto tempo = tempo_of(Samples(samples, 0.5f), sr);
+    ASSERT_TRUE(tempo) << sr;
+    EXPECT_DOUBLE_EQ(tempo->bpm, 58.8) << sr;
+    EXPECT_EQ(tempo->first_beat, 0.0) << sr;
+  }
+}
+
 }  // namespace
 }  // namespace wavelorn::dsp
