@@ -7,13 +7,13 @@ import { fileFunctions, type FileFunctions } from './src/bridge/files';
 import { basename, dirname, join } from './src/bridge/paths';
 import { stemFiles } from './src/bridge/stemFiles';
 import { stemFunctions } from './src/bridge/stems';
-import { findBridge, headerValue, HostError, Transport, type BridgeAccess } from './src/bridge/transport';
+import { encodeHeaders, findBridge, HostError, Transport, type BridgeAccess } from './src/bridge/transport';
 import { voiceFunctions } from './src/bridge/voice';
 
 export { HostError, basename, dirname, join };
 export type { FileData, FileInfo, FolderEntry, LinkName } from './src/bridge/files';
 export type { MediaKind } from './src/bridge/stemFiles';
-export type { AddonKind } from './src/bridge/addons';
+export type { AddonKind, ToolStatus } from './src/bridge/addons';
 export type { VoiceModel, VoiceScale, VoiceStatus } from './src/bridge/voice';
 
 declare global {
@@ -99,12 +99,7 @@ function makeDesktop(access: BridgeAccess): Desktop {
     join,
     basename,
     call,
-    callRaw: (command, body, headers) =>
-      transport.callRaw(
-        command,
-        body,
-        Object.fromEntries(Object.entries(headers).map(([name, value]) => [name, headerValue(value)])),
-      ),
+    callRaw: (command, body, headers) => transport.callRaw(command, body, encodeHeaders(headers)),
   };
 }
 

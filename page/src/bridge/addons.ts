@@ -1,9 +1,28 @@
 // The page's add-on functions: start an add-on's installer, or remove the installed add-ons.
 
+import { isRecord, wrongAnswer } from './answers';
 import type { Transport } from './transport';
 
 /** The AI add-ons: stem separation, and the voice tools. */
 export type AddonKind = 'stems' | 'voice';
+
+/**
+ * Whether an add-on's tool can run: when it cannot, why, and the add-on that would make it run;
+ * when it can, the tool's own check answer (`device`, `gpu`) too.
+ */
+export interface ToolStatus<Kind extends AddonKind> {
+  readonly available: boolean;
+  readonly reason?: string;
+  readonly installable?: Kind;
+  readonly device?: string;
+  readonly gpu?: string | null;
+  readonly [key: string]: unknown;
+}
+
+export function asToolStatus<Kind extends AddonKind>(value: unknown, command: string): ToolStatus<Kind> {
+  if (!isRecord(value) || typeof value.available !== 'boolean') wrongAnswer(command, value, 'a status');
+  return value as ToolStatus<Kind>;
+}
 
 export interface AddonFunctions {
   /** Starts the kind's installer in a window of its own; it does not wait for it. */
@@ -21,7 +40,7 @@ export function addonFunctions(transport: AddonTransport): AddonFunctions {
     },
     remove: async () => {
       const freed = await transport.call('addons_remove');
-      if (typeof freed !== 'number') throw new TypeError(`addons_remove answered ${JSON.stringify(freed)}, not a number`);
+      if (typeof freed !== 'number') wrongAnswer('addons_remove', freed, 'a number');
       return freed;
     },
   };

@@ -1,8 +1,13 @@
 // Checks on the host's answers, so that a wrong answer fails where it arrives, naming the
 // command and the value, instead of somewhere later.
 
+/** Fails for an answer that is not what the command promises. */
+export function wrongAnswer(command: string, value: unknown, what: string): never {
+  throw new TypeError(`${command} answered ${JSON.stringify(value)}, not ${what}`);
+}
+
 export function asText(value: unknown, command: string): string {
-  if (typeof value !== 'string') throw new TypeError(`${command} answered ${JSON.stringify(value)}, not text`);
+  if (typeof value !== 'string') wrongAnswer(command, value, 'text');
   return value;
 }
 
@@ -11,7 +16,7 @@ export function asTextOrNull(value: unknown, command: string): string | null {
 }
 
 export function asBytes(value: unknown, command: string): ArrayBuffer {
-  if (!(value instanceof ArrayBuffer)) throw new TypeError(`${command} answered ${JSON.stringify(value)}, not bytes`);
+  if (!(value instanceof ArrayBuffer)) wrongAnswer(command, value, 'bytes');
   return value;
 }
 

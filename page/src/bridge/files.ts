@@ -1,7 +1,7 @@
 // The page's file and folder functions: every file it reads, writes, lists or opens goes
 // through the host.
 
-import { asBytes, asText, asTextOrNull, isRecord } from './answers';
+import { asBytes, asText, asTextOrNull, isRecord, wrongAnswer } from './answers';
 import { headerValue, type Transport } from './transport';
 
 /** What the file functions need from the transport. */
@@ -64,16 +64,14 @@ function asEntries(value: unknown): FolderEntry[] {
     typeof entry.name === 'string' &&
     typeof entry.size === 'number' &&
     typeof entry.modified === 'number';
-  if (!Array.isArray(value) || !value.every(isEntry)) {
-    throw new TypeError(`scan_folder answered ${JSON.stringify(value)}, not a folder listing`);
-  }
+  if (!Array.isArray(value) || !value.every(isEntry)) wrongAnswer('scan_folder', value, 'a folder listing');
   return value as FolderEntry[];
 }
 
 function asFileInfo(value: unknown): FileInfo | null {
   if (value === null) return null;
   if (!isRecord(value) || typeof value.size !== 'number' || typeof value.modified !== 'number') {
-    throw new TypeError(`file_info answered ${JSON.stringify(value)}, not file information`);
+    wrongAnswer('file_info', value, 'file information');
   }
   return { size: value.size, modified: value.modified };
 }

@@ -1,9 +1,10 @@
 // The page's stem-separation functions: the host runs the separation tool as a job, which the
 // page polls until it is done and then fetches each stem's bytes.
 
-import { asBytes, isRecord } from './answers';
+import { asToolStatus, type ToolStatus } from './addons';
+import { asBytes, isRecord, wrongAnswer } from './answers';
 import type { FileData } from './files';
-import { headerValue, type Transport } from './transport';
+import { encodeHeaders, type Transport } from './transport';
 
 /** "2" vocals + instrumental, "4" four stems, "4fast" four stems with the faster model, "6" six stems. */
 export type StemMode = '2' | '4' | '4fast' | '6';
@@ -35,15 +36,8 @@ export interface StemJob {
   readonly created?: number | null;
 }
 
-/** Whether separation can run; when it can, the tool's own check answer (`device`, `gpu`) too. */
-export interface StemsStatus {
-  readonly available: boolean;
-  readonly reason?: string;
-  readonly installable?: 'stems';
-  readonly device?: string;
-  readonly gpu?: string | null;
-  readonly [key: string]: unknown;
-}
+/** Whether separation can run. */
+export type StemsStatus = ToolStatus<'stems'>;
 
 export interface StemFunctions {
   status(): Promise<StemsStatus>;
@@ -69,25 +63,17 @@ function asJob(value: unknown, command: string): StemJob {
     !JOB_STATES.includes(value.state) ||
     typeof value.progress !== 'number'
   ) {
-    throw new TypeError(`${command} answered ${JSON.stringify(value)}, not a stem job`);
+    wrongAnswer(command, value, 'a stem job');
   }
   return value as unknown as StemJob;
 }
 
-function asStatus(value: unknown): StemsStatus {
-  if (!isRecord(value) || typeof value.available !== 'boolean') {
-    throw new TypeError(`stems_status answered ${JSON.stringify(value)}, not a status`);
-  }
-  return value as StemsStatus;
-}
-
 export function stemFunctions(transport: StemTransport): StemFunctions {
   return {
-    status: async () => asStatus(await transport.call('stems_status')),
+    status: async () => asToolStatus<'stems'>(await transport.call('stems_status'), 'stems_status'),
     separate: async (data, mode, name, format = 'wav', fresh = false) => {
-      const headers = { mode, name, format, fresh: fresh ? '1' : '0' };
-      const encoded = Object.fromEntries(Object.entries(headers).map(([key, value]) => [key, headerValue(value)]));
-      return asJob(await transport.callRaw('stems_separate', data, encoded), 'stems_separate');
+      const headers = encodeHeaders({ mode, name, format, fresh });
+      return asJob(await transport.callRaw('stems_separate', data, headers), 'stems_separate');
     },
     lookup: async (digest, mode, name, format) => {
       const answer = await transport.call('stems_lookup', { digest, mode, name, format });

@@ -87,3 +87,20 @@ export class Transport {
 export function headerValue(text: string): string {
   return encodeURIComponent(text);
 }
+
+/** Header values before they are written as text. */
+export type HeaderValues = Record<string, string | number | boolean | readonly string[] | undefined>;
+
+/**
+ * Every value as the host's header readers take it, percent-encoded: numbers in decimal, true and
+ * false as 1 and 0, lists joined with commas. Values not given are left out.
+ */
+export function encodeHeaders(values: HeaderValues): Record<string, string> {
+  const encoded: Record<string, string> = {};
+  for (const [name, value] of Object.entries(values)) {
+    if (value === undefined) continue;
+    const text = typeof value === 'boolean' ? (value ? '1' : '0') : Array.isArray(value) ? value.join(',') : String(value);
+    encoded[name] = headerValue(text);
+  }
+  return encoded;
+}

@@ -1,21 +1,12 @@
 import { describe, expect, it } from 'vitest';
 
 import { addonFunctions } from './addons';
-import { voiceFunctions, type VoiceTransport } from './voice';
+import { recordingTransport } from './testing/recordingTransport';
+import { voiceFunctions } from './voice';
 
-/** A transport that records each command as the host would receive it and answers `answer`. */
+/** The voice functions on a transport that records each command and answers `answer`. */
 function recording(answer: unknown) {
-  const sent: Array<{ command: string; args?: unknown; headers?: Record<string, string> }> = [];
-  const transport: VoiceTransport = {
-    call: (command, args) => {
-      sent.push(args === undefined ? { command } : { command, args });
-      return Promise.resolve(answer);
-    },
-    callRaw: (command, _body, headers) => {
-      sent.push({ command, headers });
-      return Promise.resolve(answer);
-    },
-  };
+  const { transport, sent } = recordingTransport(answer);
   return { sent, voice: voiceFunctions(transport) };
 }
 

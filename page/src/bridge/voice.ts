@@ -1,21 +1,15 @@
 // The page's voice tool functions. Each tool call sends the vocal's WAV bytes and answers when
 // the tool has finished; `progress` tells how far the running tool is meanwhile.
 
-import { asText, isRecord } from './answers';
+import { asToolStatus, type ToolStatus } from './addons';
+import { asText, isRecord, wrongAnswer } from './answers';
 import type { FileData } from './files';
-import { headerValue, type Transport } from './transport';
+import { encodeHeaders, type Transport } from './transport';
 
 export type VoiceScale = 'major' | 'minor' | 'chromatic';
 
-/** Whether the voice changer can run; when it can, the tool's own check answer (`device`, `gpu`) too. */
-export interface VoiceStatus {
-  readonly available: boolean;
-  readonly reason?: string;
-  readonly installable?: 'voice';
-  readonly device?: string;
-  readonly gpu?: string | null;
-  readonly [key: string]: unknown;
-}
+/** Whether the voice changer can run. */
+export type VoiceStatus = ToolStatus<'voice'>;
 
 export interface VoiceModel {
   /** The model's folder name in the voices folder. */
@@ -101,36 +95,14 @@ export interface VoiceFunctions {
 /** What the voice functions need from the transport. */
 export type VoiceTransport = Pick<Transport, 'call' | 'callRaw'>;
 
-type HeaderValues = Record<string, string | number | boolean | readonly string[] | undefined>;
-
-/** Every value as the host reads it, percent-encoded; values not given are left out. */
-function headers(values: HeaderValues): Record<string, string> {
-  const encoded: Record<string, string> = {};
-  for (const [name, value] of Object.entries(values)) {
-    if (value === undefined) continue;
-    const text = typeof value === 'boolean' ? (value ? '1' : '0') : Array.isArray(value) ? value.join(',') : String(value);
-    encoded[name] = headerValue(text);
-  }
-  return encoded;
-}
-
-function fail(command: string, value: unknown, what: string): never {
-  throw new TypeError(`${command} answered ${JSON.stringify(value)}, not ${what}`);
-}
-
-function asStatus(value: unknown): VoiceStatus {
-  if (!isRecord(value) || typeof value.available !== 'boolean') fail('voice_status', value, 'a status');
-  return value as VoiceStatus;
-}
-
 function asModels(value: unknown): VoiceModel[] {
   const isModel = (m: unknown) => isRecord(m) && typeof m.name === 'string' && typeof m.index === 'boolean';
-  if (!Array.isArray(value) || !value.every(isModel)) fail('voice_models', value, 'a list of voice models');
+  if (!Array.isArray(value) || !value.every(isModel)) wrongAnswer('voice_models', value, 'a list of voice models');
   return value as VoiceModel[];
 }
 
 function asToolFile(value: unknown, command: string): ToolFile {
-  if (!isRecord(value) || typeof value.path !== 'string') fail(command, value, 'a file');
+  if (!isRecord(value) || typeof value.path !== 'string') wrongAnswer(command, value, 'a file');
   return value as unknown as ToolFile;
 }
 
@@ -138,31 +110,31 @@ function asHarmony(value: unknown): HarmonyResult {
   const isFile = (f: unknown) =>
     isRecord(f) && typeof f.voice === 'string' && typeof f.label === 'string' && typeof f.path === 'string';
   if (!isRecord(value) || !Array.isArray(value.files) || !value.files.every(isFile)) {
-    fail('voice_harmony', value, 'a list of harmony files');
+    wrongAnswer('voice_harmony', value, 'a list of harmony files');
   }
   return value as unknown as HarmonyResult;
 }
 
 function asToolResult(value: unknown): ToolResult {
   if (!isRecord(value) || !(typeof value.path === 'string' || value.path === null) || !('done' in value)) {
-    fail('voice_tool', value, 'a tool result');
+    wrongAnswer('voice_tool', value, 'a tool result');
   }
   return value as unknown as ToolResult;
 }
 
 export function voiceFunctions(transport: VoiceTransport): VoiceFunctions {
   return {
-    status: async () => asStatus(await transport.call('voice_status')),
+    status: async () => asToolStatus<'voice'>(await transport.call('voice_status'), 'voice_status'),
     models: async () => asModels(await transport.call('voice_models')),
     addModel: async (pth, index, name) =>
       asText(await transport.call('voice_add_model', { pth, index, name }), 'voice_add_model'),
     progress: async () => {
       const progress = await transport.call('voice_progress');
-      if (typeof progress !== 'number') fail('voice_progress', progress, 'a number');
+      if (typeof progress !== 'number') wrongAnswer('voice_progress', progress, 'a number');
       return progress;
     },
     convert: async (data, o) => {
-      const sent = headers({
+      const sent = encodeHeaders({
         model: o.model,
         pitch: o.pitch,
         index_rate: o.indexRate,
@@ -173,7 +145,7 @@ export function voiceFunctions(transport: VoiceTransport): VoiceFunctions {
       return asToolFile(await transport.callRaw('voice_convert', data, sent), 'voice_convert');
     },
     autotune: async (data, o = {}) => {
-      const sent = headers({
+      const sent = encodeHeaders({
         key: o.key,
         scale: o.scale,
         speed: o.speed,
@@ -186,7 +158,7 @@ export function voiceFunctions(transport: VoiceTransport): VoiceFunctions {
       return asToolFile(await transport.callRaw('voice_autotune', data, sent), 'voice_autotune');
     },
     harmony: async (data, o = {}) => {
-      const sent = headers({
+      const sent = encodeHeaders({
         key: o.key,
         scale: o.scale,
         voices: o.voices,
@@ -197,7 +169,7 @@ export function voiceFunctions(transport: VoiceTransport): VoiceFunctions {
       return asHarmony(await transport.callRaw('voice_harmony', data, sent));
     },
     tool: async (data, o) => {
-      const sent = headers({
+      const sent = encodeHeaders({
         tool: o.tool,
         args: JSON.stringify(o.args ?? []),
         mode: o.mode ?? 'file',

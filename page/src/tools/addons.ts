@@ -1,7 +1,7 @@
 // Installing and removing the AI add-ons from the page: the offer in a tool dialog that finds its
 // add-on missing, and the Help menu's install and remove items.
 
-import { desktop, type AddonKind } from '../../desktop';
+import { desktop, type AddonKind, type ToolStatus } from '../../desktop';
 import { askQuestion } from '../ui/question';
 import { toast } from '../ui/toast';
 
@@ -16,10 +16,7 @@ const REMOVE_QUESTION =
 const BYTES_PER_GB = 1073741824;
 
 /** The part of a tool's status answer that the offer reads. */
-export interface AddonStatus {
-  readonly reason?: string;
-  readonly installable?: AddonKind;
-}
+export type AddonStatus = Pick<ToolStatus<AddonKind>, 'reason' | 'installable'>;
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
