@@ -4,6 +4,7 @@
 import { library, loadFileList, type FolderRecord } from './library';
 import type { FileEntry } from './audioFiles';
 import { basename, desktop, DesktopFile } from '../../desktop';
+import { isRecord } from '../bridge/answers';
 import { readJsonSetting, readSetting, writeSetting } from '../model/settingsStore';
 import { setStatus } from '../ui/status';
 import { toast } from '../ui/toast';
@@ -26,7 +27,7 @@ function folderRecord(path: string): FolderRecord {
 export function desktopFolders(): Map<string, string> {
   const stored = readJsonSetting(FOLDERS_KEY);
   const folders = new Map<string, string>();
-  if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return folders;
+  if (!isRecord(stored)) return folders;
   for (const [name, path] of Object.entries(stored)) if (typeof path === 'string') folders.set(name, path);
   return folders;
 }
