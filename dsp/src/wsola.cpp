@@ -103,16 +103,20 @@ std::size_t wsola_output_length(std::size_t input_length, double rate, double sa
 }
 
 std::vector<std::vector<float>> wsola_stretch(Channels channels, double rate, double sample_rate) {
+  const std::size_t length = wsola_output_length(frame_count(channels), rate, sample_rate);
+  std::vector<std::vector<float>> out(channels.size(), std::vector<float>(length));
+  const std::vector<std::span<float>> views(out.begin(), out.end());
+  wsola_stretch_into(channels, rate, sample_rate, views);
+  return out;
+}
+
+void wsola_stretch_into(Channels channels, double rate, double sample_rate, std::span<const std::span<float>> out) {
   const std::size_t in_len = frame_count(channels);
   const std::size_t out_len = wsola_output_length(in_len, rate, sample_rate);
-  std::vector<std::vector<float>> out;
-  if (!usable(in_len, rate, sample_rate)) {
-    out.resize(channels.size());
-    return out;
-  }
+  if (out_len == 0) return;
   if (std::abs(rate - 1.0) < kIdentityTolerance) {
-    for (const Channel& channel : channels) out.emplace_back(channel.begin(), channel.begin() + in_len);
-    return out;
+    for (std::size_t c = 0; c < channels.size(); ++c) std::copy_n(channels[c].begin(), in_len, out[c].begin());
+    return;
   }
 
   const std::size_t n = frame_length(sample_rate);
@@ -127,7 +131,7 @@ std::vector<std::vector<float>> wsola_stretch(Channels channels, double rate, do
   for (std::size_t i = 0; i < n; ++i)
     window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
                                                         static_cast<double>(n)));
-  out.assign(channels.size(), std::vector<float>(out_len + n, 0.0f));
+  for (std::size_t c = 0; c < channels.size(); ++c) std::fill_n(out[c].begin(), out_len, 0.0f);
   const std::vector<float> mono = mix_mono(channels);
   SimilaritySearch search(mono, overlap);
 
@@ -149,7 +153,8 @@ std::vector<std::vector<float>> wsola_stretch(Channels channels, double rate, do
       }
     }
     const std::size_t at = j * hs;
-    const std::size_t take = std::min<std::size_t>(n, in_len - static_cast<std::size_t>(position));
+    // As many samples as the input has left, and no further than the output reaches.
+    const std::size_t take = std::min({n, in_len - static_cast<std::size_t>(position), out_len - at});
     for (std::size_t c = 0; c < channels.size(); ++c) {
       const float* x = channels[c].data() + position;
       float* y = out[c].data() + at;
@@ -168,16 +173,14 @@ std::vector<std::vector<float>> wsola_stretch(Channels channels, double rate, do
     first[i] = divisor(0.0f + window[i]);
     overlapped[i] = divisor(0.0f + window[i + hs] + window[i]);
   }
-  for (std::vector<float>& channel : out) {
+  for (const std::span<float> channel : out.first(channels.size())) {
     for (std::size_t at = 0; at < out_len; at += hs) {
       const float* weight = at == 0 ? first.data() : overlapped.data();
       float* y = channel.data() + at;
       // A float quotient rounded once equals the double quotient rounded to float.
       for (std::size_t i = 0; i < std::min(hs, out_len - at); ++i) y[i] /= weight[i];
     }
-    channel.resize(out_len);
   }
-  return out;
 }
 
 }  // namespace wavelorn::dsp

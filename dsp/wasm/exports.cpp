@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "wavelorn/dsp/beat_follow.h"
@@ -20,8 +21,9 @@ namespace {
 
 using namespace wavelorn::dsp;
 
-std::vector<Channel> planar(const float* channels, int count, int length) {
-  std::vector<Channel> views;
+template <typename Sample>
+std::vector<std::span<Sample>> planar(Sample* channels, int count, std::size_t length) {
+  std::vector<std::span<Sample>> views;
   for (int c = 0; c < count; ++c) views.emplace_back(channels + static_cast<std::size_t>(c) * length, length);
   return views;
 }
@@ -74,8 +76,8 @@ EMSCRIPTEN_KEEPALIVE int wl_wsola_output_length(int length, double rate, double 
 // Writes the stretched channels planar to out, wl_wsola_output_length samples each.
 EMSCRIPTEN_KEEPALIVE void wl_wsola_stretch(const float* channels, int count, int length, double rate, double sr,
                                            float* out) {
-  const auto stretched = wsola_stretch(planar(channels, count, length), rate, sr);
-  for (const std::vector<float>& channel : stretched) out = std::copy(channel.begin(), channel.end(), out);
+  const std::size_t out_length = wsola_output_length(static_cast<std::size_t>(length), rate, sr);
+  wsola_stretch_into(planar(channels, count, length), rate, sr, planar(out, count, out_length));
 }
 
 }

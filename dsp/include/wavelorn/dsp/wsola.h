@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "wavelorn/dsp/channels.h"
@@ -16,5 +17,10 @@ std::size_t wsola_output_length(std::size_t input_length, double rate, double sa
 // (above 1 shortens), pitch unchanged. Every channel is cut at the same positions, chosen on
 // the mono mix, so the stereo image stays intact.
 std::vector<std::vector<float>> wsola_stretch(Channels channels, double rate, double sample_rate);
+
+// The same stretch written into `out`: one span per channel, each at least wsola_output_length
+// samples long (their first wsola_output_length samples are overwritten). The page's module
+// stretches straight into its heap buffer, without a second copy of the output.
+void wsola_stretch_into(Channels channels, double rate, double sample_rate, std::span<const std::span<float>> out);
 
 }  // namespace wavelorn::dsp
