@@ -71,9 +71,10 @@ std::optional<Options> parse_options(int argc, char** argv) {
   return options;
 }
 
-bool tracing_commands() {
+// Diagnostics asked for in WAVELORN_LOG, a list such as "commands,console".
+bool tracing(const char* what) {
   const char* log = std::getenv("WAVELORN_LOG");
-  return log && std::strstr(log, "commands");
+  return log && std::strstr(log, what);
 }
 
 // Ends the process without unwinding: worker threads may still wait on a dialog or a child
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   runtime::Runtime runtime(platform::post_to_window_thread);
   const auto key = bridge::AccessKey::generate();
   bridge::CommandTable commands(key, runtime);
-  if (tracing_commands()) commands.set_log([](const std::string& line) { std::cerr << "wavelorn: " << line << "\n"; });
+  if (tracing("commands")) commands.set_log([](const std::string& line) { std::cerr << "wavelorn: " << line << "\n"; });
   const page_store::PageTable pages(page_store::page_files());
 
   std::unique_ptr<platform::MainWindow> window;
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   });
   addons::add_addons_commands(commands, addons);
 
+  platform::quit_event_loop_on_termination_signals();
   const auto display = platform::init_display();
   if (options->serve) {
     free_dialogs = display ? platform::make_free_dialogs() : std::make_unique<platform::NoDisplayDialogs>();
@@ -148,7 +150,6 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << (*server)->start_url(key) << std::endl;
-    platform::quit_event_loop_on_termination_signals();
     platform::run_event_loop();
     end_process(0);
   }
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  auto opened = platform::open_main_window({pages, commands, key, [&](int gone_status) {
+  auto opened = platform::open_main_window({pages, commands, key, tracing("console"), [&](int gone_status) {
                                               status = gone_status;
                                               platform::quit_event_loop();
                                             }});
@@ -167,7 +168,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   window = std::move(opened.value());
-  platform::quit_event_loop_on_termination_signals();
   platform::run_event_loop();
   end_process(status);
 }

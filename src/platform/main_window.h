@@ -24,6 +24,8 @@ struct MainWindowSetup {
   const page_store::PageTable& pages;
   bridge::CommandTable& commands;
   const bridge::AccessKey& key;
+  // Diagnostics: the page's console on standard output.
+  bool page_console_to_stdout = false;
   // Called once when the window is gone: with 0 after a normal close, non-zero when the web
   // view could not start.
   std::function<void(int status)> on_gone;

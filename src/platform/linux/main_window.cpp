@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -101,9 +100,7 @@ Status GtkMainWindow::open() {
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_webaudio(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("WAVELORN_DEVTOOLS") != nullptr);
-  // Diagnostics: the page's console on standard output.
-  const char* log = g_getenv("WAVELORN_LOG");
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, log && std::strstr(log, "console"));
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, setup_.page_console_to_stdout);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, std::string(app::main_window_label).c_str());
