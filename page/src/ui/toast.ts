@@ -11,28 +11,18 @@ export function toastDuration(message: string): number {
   return Math.min(LONGEST_MS, Math.max(SHORTEST_MS, MS_PER_CHARACTER * characters));
 }
 
-let area: HTMLElement | null = null;
 let timer: ReturnType<typeof setTimeout> | undefined;
 
-function toastArea(): HTMLElement {
-  if (area?.isConnected) return area;
-  area = document.getElementById('toast') ?? document.body.appendChild(document.createElement('div'));
-  area.id = 'toast';
-  area.className = 'toast';
-  area.setAttribute('role', 'status');
-  area.hidden = true;
-  return area;
-}
-
 export function toast(message: string, durationMs = toastDuration(message)): void {
-  const el = toastArea();
+  const area = document.getElementById('toast');
+  if (!area) return;
   clearTimeout(timer);
-  el.textContent = message;
+  area.textContent = message;
   // Shown afresh, so the fade-in runs again for a replacing message.
-  el.hidden = true;
-  void el.offsetWidth;
-  el.hidden = false;
+  area.hidden = true;
+  void area.offsetWidth;
+  area.hidden = false;
   timer = setTimeout(() => {
-    el.hidden = true;
+    area.hidden = true;
   }, durationMs);
 }
