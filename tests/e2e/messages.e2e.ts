@@ -5,7 +5,9 @@ import { loadPageModules } from './pageModules';
 
 type Services = typeof import('../../page/src/ui/toast') &
   typeof import('../../page/src/ui/status') &
-  typeof import('../../page/src/ui/menu');
+  typeof import('../../page/src/ui/menu') &
+  typeof import('../../page/src/ui/emptyHint') &
+  typeof import('../../page/src/model/project');
 declare global {
   var services: Services;
 }
@@ -13,7 +15,13 @@ declare global {
 async function openEditor(page: Page, url: string): Promise<void> {
   await page.goto(url);
   await expect(page.locator('#projName')).toHaveText('Untitled');
-  await loadPageModules(page, 'services', ['page/src/ui/toast', 'page/src/ui/status', 'page/src/ui/menu']);
+  await loadPageModules(page, 'services', [
+    'page/src/ui/toast',
+    'page/src/ui/status',
+    'page/src/ui/menu',
+    'page/src/ui/emptyHint',
+    'page/src/model/project',
+  ]);
 }
 
 test.describe('the message toast', () => {
@@ -182,6 +190,13 @@ test.describe('menus', () => {
     await page.mouse.click(700, 500);
     await expect(level(page, 0)).toBeHidden();
     expect(await ran(page)).toEqual([]);
+
+    // The levels are hidden before the action runs, so an action may open the next menu.
+    await page.evaluate(() =>
+      services.showMenu(100, 100, [{ label: 'Recent', run: () => services.showMenu(300, 300, [{ label: 'song.kalvoren' }]) }]),
+    );
+    await level(page, 0).getByText('Recent').click();
+    await expect(level(page, 0).getByText('song.kalvoren')).toBeVisible();
   });
 
   test('scrolls a menu taller than the window inside it', async ({ page, host }) => {
@@ -199,4 +214,28 @@ test.describe('menus', () => {
     await menu.getByText('Folder 80').click();
     expect(await ran(page)).toEqual(['80']);
   });
+});
+
+test('the empty-timeline hint shows only while there are no clips', async ({ page, host }) => {
+  await openEditor(page, host.url);
+  const hint = page.getByText('Drag tracks from the library and drop them here');
+  await expect(hint).toBeVisible();
+  for (const [clips, visible] of [
+    [1, false],
+    [0, true],
+  ] as const) {
+    await page.evaluate((count) => {
+      services.state.clips = Array.from({ length: count }, (_, i) => ({
+        id: `c${i}`,
+        trackId: 't1',
+        sourceId: 'song.wav',
+        startBeat: 0,
+        offset: 0,
+        length: 4,
+        gain: 1,
+      }));
+      services.updateEmptyHint();
+    }, clips);
+    await expect(hint, `${clips} clips`).toBeVisible({ visible });
+  }
 });
