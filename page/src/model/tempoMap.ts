@@ -94,7 +94,10 @@ export function segAtBeat(segs: readonly TempoSeg[], b: Beats): TempoSeg {
   return segs[lo]!;
 }
 
-/** The last segment starting at or before `t`; the first one for times before 0. */
+/**
+ * The last segment starting at or before `t`; the first one for times before 0. A twin of
+ * `segAtBeat` on purpose: one search keyed by the field's name made secToBeat three times slower.
+ */
 function segAtSec(segs: readonly TempoSeg[], t: Sec): TempoSeg {
   let lo = 0;
   let hi = segs.length - 1;
