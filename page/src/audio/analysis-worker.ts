@@ -3,7 +3,7 @@
 // (dsp.js). A module that cannot load surfaces as the worker's error event, and the page then
 // measures on its own thread; a measurement that fails is answered as a failure of that job.
 
-import type { AnalysisAnswer, AnalysisRequest } from './analysisMessages';
+import type { AnalysisAnswer, AnalysisRequest, Detection } from './analysisMessages';
 
 // Imported on demand, so the message handler is in place before the WebAssembly module has
 // started: a job posted right after the worker is created is not missed.
@@ -13,10 +13,10 @@ async function measure({ job, mono, sampleRate, tempo, key }: AnalysisRequest): 
   const { analyzeTempo, detectKey } = await dsp;
   let answer: AnalysisAnswer;
   try {
-    const measured: AnalysisAnswer & { failure?: never } = { job };
+    const measured: Detection = {};
     if (tempo) measured.tempo = analyzeTempo([mono], sampleRate);
     if (key) measured.key = detectKey([mono], sampleRate);
-    answer = measured;
+    answer = { job, ...measured };
   } catch (error) {
     answer = { job, failure: error instanceof Error ? error.message : String(error) };
   }

@@ -3,16 +3,24 @@
 
 import type { KeyEstimate, TempoEstimate } from './dsp';
 
-export interface AnalysisRequest {
-  job: number;
-  /** The song's channels averaged to one, as every measurement starts. */
-  mono: Float32Array;
-  sampleRate: number;
+/** Which measurements to make. */
+export interface DetectionWants {
   tempo: boolean;
   key: boolean;
 }
 
-/** The measurements asked for (absent when not asked), or why the job failed. */
-export type AnalysisAnswer =
-  | { job: number; tempo?: TempoEstimate | null; key?: KeyEstimate | null }
-  | { job: number; failure: string };
+/** What was asked for: null when nothing was found, absent when not asked. */
+export interface Detection {
+  tempo?: TempoEstimate | null;
+  key?: KeyEstimate | null;
+}
+
+export interface AnalysisRequest extends DetectionWants {
+  job: number;
+  /** The song's channels averaged to one, as every measurement starts. */
+  mono: Float32Array;
+  sampleRate: number;
+}
+
+/** The measurements asked for, or why the job failed. */
+export type AnalysisAnswer = ({ job: number } & Detection) | { job: number; failure: string };

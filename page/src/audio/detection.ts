@@ -2,20 +2,8 @@
 // (one song at a time), so the page stays responsive while a library is analysed; when no worker
 // can run them they run here, with the same results: both paths measure the same mono mix.
 
-import type { AnalysisAnswer, AnalysisRequest } from './analysisMessages';
+import type { AnalysisAnswer, AnalysisRequest, Detection, DetectionWants } from './analysisMessages';
 import { channelsOf, type DecodedAudio } from './decodedAudio';
-import type { KeyEstimate, TempoEstimate } from './dsp';
-
-export interface DetectionWants {
-  tempo: boolean;
-  key: boolean;
-}
-
-/** What was asked for: null when nothing was found, absent when not asked. */
-export interface Detection {
-  tempo?: TempoEstimate | null;
-  key?: KeyEstimate | null;
-}
 
 // An idle worker is ended, which returns its WebAssembly memory (it grows to fit the longest
 // song measured and never shrinks); the next song starts a new one.
@@ -93,11 +81,15 @@ class AnalysisWorker {
   }
 
   #answered(answer: AnalysisAnswer): void {
-    const job = this.#pending.get(answer.job);
-    if (!job) return;
+    const pending = this.#pending.get(answer.job);
+    if (!pending) return;
     this.#pending.delete(answer.job);
-    if ('failure' in answer) job.reject(new Error(answer.failure));
-    else job.resolve({ ...answer });
+    if ('failure' in answer) {
+      pending.reject(new Error(answer.failure));
+    } else {
+      const { job: _, ...detection } = answer;
+      pending.resolve(detection);
+    }
     if (this.#pending.size === 0) this.#idleTimer = setTimeout(() => this.#end(), IDLE_MS);
   }
 
