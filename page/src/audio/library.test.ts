@@ -16,7 +16,7 @@ let statusLine: string[];
 beforeEach(() => {
   resetEditor();
   replaceState(newProjectState());
-  Object.assign(library, { libOrder: [], label: '', labelFromFolder: false, folder: null });
+  Object.assign(library, { libOrder: [], label: '', folder: null });
   vi.stubGlobal('localStorage', new MemoryStorage());
   // The status line's element, recording every text it shows.
   statusLine = [];
@@ -136,7 +136,7 @@ describe('addFilesToLibrary', () => {
     expect(library.libOrder).toEqual(['Kick.aif', 'Snare.aif']);
     expect(library.label).toBe('2 audio files');
 
-    library.labelFromFolder = true;
+    library.folder = { desktop: true, name: 'Music', path: '/m/Music' };
     library.label = '📂 Music — 2 audio files';
     addFilesToLibrary([song('Hat.aif')]);
     expect(library.libOrder).toHaveLength(3);

@@ -21,13 +21,11 @@ export interface Library {
   libOrder: string[];
   /** "📂 {folder} — {n} audio files", "{n} audio files", or empty before anything was loaded. */
   label: string;
-  /** The label names a folder: added files no longer change it. */
-  labelFromFolder: boolean;
-  /** The folder the library shows. */
+  /** The folder the library shows; once there is one, the label names it and added files leave it alone. */
   folder: FolderRecord | null;
 }
 
-export const library: Library = { libOrder: [], label: '', labelFromFolder: false, folder: null };
+export const library: Library = { libOrder: [], label: '', folder: null };
 
 // Digit runs compare as numbers; letter case and accents are ignored.
 const naturalOrder = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
@@ -104,7 +102,7 @@ export function addFilesToLibrary(entries: readonly FileEntry[]): Source[] {
     known.add(src.id);
     library.libOrder.push(src.id);
   }
-  if (!library.labelFromFolder) library.label = countLabel(library.libOrder.length);
+  if (!library.folder) library.label = countLabel(library.libOrder.length);
   sourceHooks.renderLibrary?.();
   void analyzeLibrary();
   return sources;

@@ -72,9 +72,8 @@ export async function scanFolderIntoLibrary(dir: FolderRecord): Promise<FileEntr
     return [];
   }
   setStatus('scan', '');
-  library.labelFromFolder = true;
-  void loadFileList(entries, dir.name);
   library.folder = dir;
+  void loadFileList(entries, dir.name);
   updateReopenButton();
   return entries;
 }
