@@ -1,7 +1,7 @@
 // The page's add-on functions: start an add-on's installer, or remove the installed add-ons.
 
 import { isRecord, wrongAnswer } from './answers';
-import type { Transport } from './transport';
+import type { Commands } from './transport';
 
 /** The AI add-ons: stem separation, and the voice tools. */
 export type AddonKind = 'stems' | 'voice';
@@ -31,9 +31,7 @@ export interface AddonFunctions {
   remove(): Promise<number>;
 }
 
-export type AddonTransport = Pick<Transport, 'call'>;
-
-export function addonFunctions(transport: AddonTransport): AddonFunctions {
+export function addonFunctions(transport: Pick<Commands, 'call'>): AddonFunctions {
   return {
     install: async (kind) => {
       await transport.call('addons_install', { kind });

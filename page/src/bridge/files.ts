@@ -2,10 +2,7 @@
 // through the host.
 
 import { asBytes, asText, asTextOrNull, isRecord, wrongAnswer } from './answers';
-import { headerValue, type Transport } from './transport';
-
-/** What the file functions need from the transport. */
-export type FileTransport = Pick<Transport, 'call' | 'callRaw'>;
+import { headerValue, type Commands } from './transport';
 
 /** One audio file found by `scanFolder`. */
 export interface FolderEntry {
@@ -77,11 +74,11 @@ function asFileInfo(value: unknown): FileInfo | null {
 }
 
 /** `save_file`: the bytes as the body, the path percent-encoded in a header. */
-export async function saveFile(transport: FileTransport, path: string, data: FileData): Promise<void> {
+export async function saveFile(transport: Commands, path: string, data: FileData): Promise<void> {
   await transport.callRaw('save_file', data, { path: headerValue(path) });
 }
 
-export function fileFunctions(transport: FileTransport): FileFunctions {
+export function fileFunctions(transport: Commands): FileFunctions {
   const call = (command: string, args?: Record<string, unknown>) => transport.call(command, args);
   return {
     pickFolder: async (title) =>

@@ -2,7 +2,8 @@
 // recordings and bounces saved under a free name.
 
 import { asBytes, asText } from './answers';
-import { saveFile, type FileData, type FileTransport } from './files';
+import { saveFile, type FileData } from './files';
+import type { Commands } from './transport';
 
 /** "Recordings" for voice-over takes; any other kind is a bounce. */
 export type MediaKind = 'Recordings' | 'Bounces';
@@ -14,7 +15,7 @@ export interface StemFileFunctions {
   saveMedia(kind: MediaKind, name: string, data: FileData): Promise<string>;
 }
 
-export function stemFiles(transport: FileTransport): StemFileFunctions {
+export function stemFiles(transport: Commands): StemFileFunctions {
   return {
     byPath: async (path) => {
       try {

@@ -4,7 +4,7 @@
 import { asToolStatus, type ToolStatus } from './addons';
 import { asBytes, isRecord, wrongAnswer } from './answers';
 import type { FileData } from './files';
-import { encodeHeaders, type Transport } from './transport';
+import { encodeHeaders, type Commands } from './transport';
 
 /** "2" vocals + instrumental, "4" four stems, "4fast" four stems with the faster model, "6" six stems. */
 export type StemMode = '2' | '4' | '4fast' | '6';
@@ -50,9 +50,6 @@ export interface StemFunctions {
   file(id: string, stem: string): Promise<ArrayBuffer>;
 }
 
-/** What the stem functions need from the transport. */
-export type StemTransport = Pick<Transport, 'call' | 'callRaw'>;
-
 const JOB_STATES: readonly string[] = ['queued', 'running', 'done', 'error'] satisfies StemJobState[];
 
 function asJob(value: unknown, command: string): StemJob {
@@ -68,7 +65,7 @@ function asJob(value: unknown, command: string): StemJob {
   return value as unknown as StemJob;
 }
 
-export function stemFunctions(transport: StemTransport): StemFunctions {
+export function stemFunctions(transport: Commands): StemFunctions {
   return {
     status: async () => asToolStatus<'stems'>(await transport.call('stems_status'), 'stems_status'),
     separate: async (data, mode, name, format = 'wav', fresh = false) => {

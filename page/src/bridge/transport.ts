@@ -83,6 +83,9 @@ export class Transport {
   }
 }
 
+/** What the groups of bridge functions need from the transport: the two kinds of command. */
+export type Commands = Pick<Transport, 'call' | 'callRaw'>;
+
 /** Percent-encodes free text for a header, as the host's header reader expects. */
 export function headerValue(text: string): string {
   return encodeURIComponent(text);

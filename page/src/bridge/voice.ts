@@ -4,7 +4,7 @@
 import { asToolStatus, type ToolStatus } from './addons';
 import { asText, isRecord, wrongAnswer } from './answers';
 import type { FileData } from './files';
-import { encodeHeaders, type Transport } from './transport';
+import { encodeHeaders, type Commands } from './transport';
 
 export type VoiceScale = 'major' | 'minor' | 'chromatic';
 
@@ -92,9 +92,6 @@ export interface VoiceFunctions {
   tool(data: FileData, options: ToolOptions): Promise<ToolResult>;
 }
 
-/** What the voice functions need from the transport. */
-export type VoiceTransport = Pick<Transport, 'call' | 'callRaw'>;
-
 function asModels(value: unknown): VoiceModel[] {
   const isModel = (m: unknown) => isRecord(m) && typeof m.name === 'string' && typeof m.index === 'boolean';
   if (!Array.isArray(value) || !value.every(isModel)) wrongAnswer('voice_models', value, 'a list of voice models');
@@ -122,7 +119,7 @@ function asToolResult(value: unknown): ToolResult {
   return value as unknown as ToolResult;
 }
 
-export function voiceFunctions(transport: VoiceTransport): VoiceFunctions {
+export function voiceFunctions(transport: Commands): VoiceFunctions {
   return {
     status: async () => asToolStatus<'voice'>(await transport.call('voice_status'), 'voice_status'),
     models: async () => asModels(await transport.call('voice_models')),

@@ -1,7 +1,7 @@
 // A transport for the bridge functions' tests: it records each command as the host would receive
 // it (named arguments, or the headers of a raw body) and answers every command with `answer`.
 
-import type { Transport } from '../transport';
+import type { Commands } from '../transport';
 
 export interface SentCommand {
   command: string;
@@ -9,7 +9,7 @@ export interface SentCommand {
   headers?: Record<string, string>;
 }
 
-export function recordingTransport(answer: unknown): { transport: Pick<Transport, 'call' | 'callRaw'>; sent: SentCommand[] } {
+export function recordingTransport(answer: unknown): { transport: Commands; sent: SentCommand[] } {
   const sent: SentCommand[] = [];
   return {
     sent,
