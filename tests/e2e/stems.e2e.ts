@@ -5,11 +5,11 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
+import { copyProgram } from './programCopy';
 
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
 
-const built = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'wavelorn');
 const fakeTool = path.resolve('tests/fixtures/python_tools/separate.py');
 
 function findPython3(): string {
@@ -28,16 +28,14 @@ interface Install {
 
 // A program folder holding a copy of the program and the fake tool (the program finds its scripts
 // beside itself), and a home whose add-on folder holds the tool's interpreter.
-function install(extraEnv: NodeJS.ProcessEnv = {}): Install {
+function install(): Install {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-stems-e2e-'));
   const programFolder = path.join(root, 'program');
   const venvBin = path.join(root, 'data/Kalvoren/venv/bin');
-  for (const folder of [programFolder, venvBin, path.join(root, 'home'), path.join(root, 'config'), path.join(root, 'tmp')]) {
+  for (const folder of [venvBin, path.join(root, 'home'), path.join(root, 'config'), path.join(root, 'tmp')]) {
     fs.mkdirSync(folder, { recursive: true });
   }
-  const program = path.join(programFolder, 'wavelorn');
-  fs.copyFileSync(built, program);
-  fs.chmodSync(program, 0o755);
+  const program = copyProgram(programFolder);
   fs.copyFileSync(fakeTool, path.join(programFolder, 'separate.py'));
   fs.symlinkSync(findPython3(), path.join(venvBin, 'python'));
   return {
@@ -48,7 +46,6 @@ function install(extraEnv: NodeJS.ProcessEnv = {}): Install {
       XDG_DATA_HOME: path.join(root, 'data'),
       XDG_CONFIG_HOME: path.join(root, 'config'),
       TMPDIR: path.join(root, 'tmp'),
-      ...extraEnv,
     },
   };
 }
