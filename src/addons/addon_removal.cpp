@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <utility>
+
+#include "files/os_error.h"
 
 namespace wavelorn::addons {
 
@@ -81,11 +82,10 @@ class EntryRemoval {
 
 Removal remove_addon_entries(const std::filesystem::path& folder) {
   Removal removal;
-  const auto reason = [](int error) { return std::generic_category().message(error); };
   // The add-on folder itself may be a link: the user may have moved it to a larger disk.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) removal.failures.push_back(folder.filename().string() + " (" + reason(errno) + ")");
+    if (errno != ENOENT) removal.failures.push_back(folder.filename().string() + " (" + files::os_error() + ")");
     return removal;  // no add-on folder: nothing installed
   }
   std::set<std::pair<dev_t, ino_t>> counted;
@@ -93,13 +93,13 @@ Removal remove_addon_entries(const std::filesystem::path& folder) {
     const std::string name(entry);
     struct stat status {};
     if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) removal.failures.push_back(name + " (" + reason(errno) + ")");
+      if (errno != ENOENT) removal.failures.push_back(name + " (" + files::os_error() + ")");
       continue;
     }
     EntryRemoval one(counted);
     one.remove(fd, name.c_str());
     if (one.first_error()) {
-      removal.failures.push_back(name + " (" + reason(*one.first_error()) + ")");
+      removal.failures.push_back(name + " (" + files::os_error(*one.first_error()) + ")");
     } else {
       removal.freed += one.bytes();
     }

@@ -8,8 +8,10 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "files/os_error.h"
+#include "files/whole_file_writer.h"
 
 namespace wavelorn::python_tools {
 
@@ -37,8 +39,6 @@ std::string random_hex(std::size_t bytes) {
   return text;
 }
 
-std::string system_text(int error) { return std::generic_category().message(error); }
-
 }  // namespace
 
 Result<InputFile> InputFile::write(std::string_view prefix, std::span<const std::uint8_t> bytes) {
@@ -51,23 +51,16 @@ Result<InputFile> InputFile::write(std::string_view prefix, std::span<const std:
   for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
     path = folder / (std::string(prefix) + "-" + random_hex(16) + ".wav");
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return fail(system_text(errno));
+    if (fd < 0 && errno != EEXIST) return fail(files::os_error());
   }
-  if (fd < 0) return fail(system_text(EEXIST));
+  if (fd < 0) return fail(files::os_error(EEXIST));
   InputFile file(path);  // from here on the file goes away with `file`, whatever happens
 
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(system_text(error));
-    }
-    done += static_cast<std::size_t>(wrote);
+  if (auto written = files::write_all(fd, bytes.data(), bytes.size()); !written) {
+    ::close(fd);
+    return std::move(written).take_error();
   }
-  if (::close(fd) != 0) return fail(system_text(errno));
+  if (::close(fd) != 0) return fail(files::os_error());
   return file;
 }
 

@@ -65,6 +65,7 @@ Result<RunOutcome> run_tool(const std::filesystem::path& interpreter, const std:
 }
 
 std::string failure_message(const RunOutcome& run, std::string_view fallback) {
+  if (!run.exit_status) return run.exit_status.error();
   if (run.error) return *run.error;
   std::string lines = last_lines(run.error_output, 5);
   return lines.empty() ? std::string(fallback) : lines;

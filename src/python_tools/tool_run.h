@@ -5,12 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "core/result.h"
 #include "python_tools/tool_output.h"
 
@@ -39,8 +39,11 @@ Result<CheckOutcome> run_check(const std::filesystem::path& interpreter, const s
 struct RunOutcome {
   Result<int> exit_status;           // or why waiting for the tool failed
   std::optional<std::string> error;  // the message of its last ERROR line
-  std::optional<Json> done;  // the result of its last DONE line
+  std::optional<Json> done;          // the result of its last DONE line
   std::string error_output;          // standard error (its last part when it was very long)
+
+  // The tool ended with exit status 0; what else success needs is each tool's own.
+  bool exited_well() const { return exit_status && exit_status.value() == 0; }
 };
 
 // Runs the interpreter with `args` until the tool ends, handing every protocol line to
@@ -48,8 +51,8 @@ struct RunOutcome {
 Result<RunOutcome> run_tool(const std::filesystem::path& interpreter, const std::vector<std::string>& args,
                             const std::function<void(const ToolLine&)>& on_line);
 
-// Why a run failed: its ERROR message, else the last five lines of its error output, else
-// `fallback`.
+// Why a run failed: the system's reason when waiting for it failed, else its ERROR message, else
+// the last five lines of its error output, else `fallback`.
 std::string failure_message(const RunOutcome& run, std::string_view fallback);
 
 // The last `count` lines of a text, trailing line breaks left out, joined with line breaks.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "stems/stem_folders.h"
+
 namespace wavelorn::stems {
 
 namespace {
@@ -27,14 +29,18 @@ std::string hex(std::uint64_t value) {
 }  // namespace
 
 Json to_json(const JobRecord& r) {
-  Json json{{"id", r.id},       {"name", r.name},   {"mode", r.mode},
-            {"label", r.label}, {"state", state_text(r.state)}, {"progress", r.progress},
-            {"cached", r.cached}, {"ext", r.ext}};
+  Json json{{"id", r.id}, {"name", r.name}, {"mode", r.mode}, {"label", r.label}, {"state", state_text(r.state)},
+            {"progress", r.progress}};
   if (!r.stems.empty()) json["stems"] = r.stems;
   if (r.folder) json["folder"] = *r.folder;
-  if (r.files) json["files"] = *r.files;
+  if (r.state == JobState::done && r.folder) {
+    Json& files = json["files"] = Json::object();
+    for (const auto& stem : r.stems) files[stem] = stem_file(*r.folder, stem, r.ext).string();
+  }
   if (r.device) json["device"] = *r.device;
   if (r.state == JobState::error) json["error"] = r.error.value_or("");
+  json["cached"] = r.cached;
+  json["ext"] = r.ext;
   if (r.cached) json["created"] = r.created ? Json(*r.created) : Json(nullptr);
   return json;
 }

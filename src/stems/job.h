@@ -5,11 +5,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/json.h"
 
 namespace wavelorn::stems {
 
@@ -24,7 +25,6 @@ struct JobRecord {
   double progress = 0;
   std::vector<std::string> stems;
   std::optional<std::string> folder;
-  std::optional<std::map<std::string, std::string>> files;  // stem -> its file, once done
   std::optional<std::string> device;
   std::optional<std::string> error;
   bool cached = false;  // an earlier result reused
@@ -33,7 +33,8 @@ struct JobRecord {
   std::optional<std::int64_t> created;
 };
 
-// The page's form: keys left out while they have nothing to say.
+// The page's form, keys in their documented order and left out while they have nothing to say;
+// `files` (stem -> its file) once the job is done.
 Json to_json(const JobRecord& record);
 
 // One job; the runner changes it while the page reads it.

@@ -1,14 +1,11 @@
 #include "stems/stem_service.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <map>
-#include <system_error>
 
 #include "app/folders.h"
+#include "files/file_info.h"
+#include "files/file_reading.h"
 #include "python_tools/command_lines.h"
 #include "python_tools/environments.h"
 #include "python_tools/output_names.h"
@@ -27,11 +24,6 @@ constexpr std::string_view not_installed =
     "Stem separation is an add-on that isn't installed yet. Click Install to get it: a one-time download of about "
     "3 GB, nothing else needed.";
 
-bool is_available(const json& status) {
-  const auto available = status.find("available");
-  return available != status.end() && available->is_boolean() && available->get<bool>();
-}
-
 // The text entries of the result's `stems` list that can be file names.
 std::vector<std::string> reported_stems(const json& result) {
   std::vector<std::string> stems;
@@ -46,34 +38,6 @@ std::vector<std::string> reported_stems(const json& result) {
     }
   }
   return stems;
-}
-
-std::map<std::string, std::string> stem_files(const fs::path& folder, const std::vector<std::string>& stems,
-                                              std::string_view ext) {
-  std::map<std::string, std::string> files;
-  for (const auto& stem : stems) files[stem] = stem_file(folder, stem, ext).string();
-  return files;
-}
-
-std::optional<std::int64_t> written_ms(const fs::path& file) {
-  std::error_code ec;
-  const auto written = fs::last_write_time(file, ec);
-  if (ec) return std::nullopt;
-  const auto since_1970 = std::chrono::file_clock::to_sys(written).time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(since_1970).count();
-}
-
-Result<std::vector<std::uint8_t>> read_whole(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail(std::generic_category().message(errno));
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[64 * 1024];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-  const int error = std::ferror(file) ? errno : 0;
-  std::fclose(file);
-  if (error) return fail(std::generic_category().message(error));
-  return bytes;
 }
 
 }  // namespace
@@ -106,10 +70,8 @@ json StemService::status() {
 Result<json> StemService::separate(const SongRequest& song, bool fresh, const std::vector<std::uint8_t>* audio) {
   const SeparationMode* mode = find_mode(song.mode);
   if (!mode) return fail("unknown separation mode");
-  if (const json state = status(); !is_available(state)) {
-    const auto reason = state.find("reason");
-    return fail(reason != state.end() && reason->is_string() ? reason->get<std::string>()
-                                                             : "stem separation unavailable");
+  if (const json state = status(); !python_tools::is_available(state)) {
+    return fail(python_tools::reason_of(state, "stem separation unavailable"));
   }
   if (!audio) return fail("expected file data");
 
@@ -175,17 +137,15 @@ void StemService::run(Job& job, std::shared_ptr<python_tools::InputFile> input, 
         }
       });
   if (!outcome) return finish_with_error("Could not start Demucs: " + outcome.error());
-  if (!outcome->exit_status) return finish_with_error(outcome->exit_status.error());
 
   const std::vector<std::string> stems = job.snapshot().stems;
-  if (*outcome->exit_status != 0 || stems.empty()) {
+  if (!outcome->exited_well() || stems.empty()) {
     return finish_with_error(python_tools::failure_message(*outcome, "separation failed"));
   }
   input.reset();
   index_.put(what.key, {folder.string(), stems, what.format});
   job.update([&](JobRecord& r) {
     r.folder = folder.string();
-    r.files = stem_files(folder, stems, what.format);
     r.state = JobState::done;
     r.progress = 1;
   });
@@ -214,10 +174,11 @@ json StemService::reuse(const Separation& what, const IndexEntry& earlier) {
   record.progress = 1;
   record.stems = earlier.stems;
   record.folder = earlier.folder;
-  record.files = stem_files(earlier.folder, earlier.stems, what.format);
   record.cached = true;
   record.ext = what.format;
-  record.created = written_ms(stem_file(earlier.folder, earlier.stems.front(), what.format));
+  if (const auto first = files::file_info(stem_file(earlier.folder, earlier.stems.front(), what.format))) {
+    record.created = first->modified;
+  }
   jobs_.insert(std::make_shared<Job>(record));
   return to_json(record);
 }
@@ -243,7 +204,7 @@ Result<std::vector<std::uint8_t>> StemService::file(std::string_view id, std::st
   const JobRecord record = found->snapshot();
   const bool made = std::find(record.stems.begin(), record.stems.end(), stem) != record.stems.end();
   if (record.state != JobState::done || !made || !record.folder) return fail("stem not ready");
-  return read_whole(stem_file(*record.folder, stem, record.ext));
+  return files::read_whole_file(stem_file(*record.folder, stem, record.ext));
 }
 
 }  // namespace wavelorn::stems

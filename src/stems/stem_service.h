@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
 #include "core/result.h"
 #include "python_tools/input_file.h"
-#include "python_tools/remembered_status.h"
 #include "python_tools/tool_context.h"
+#include "python_tools/tool_status.h"
 #include "stems/job.h"
 #include "stems/modes.h"
 #include "stems/stems_index.h"

@@ -1,12 +1,11 @@
 #include "stems/stems_index.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
 #include "app/folders.h"
 #include "core/json.h"
+#include "files/whole_file_writer.h"
 #include "python_tools/output_names.h"
 
 namespace wavelorn::stems {
@@ -23,24 +22,6 @@ json read_index(const fs::path& path) {
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // written by an editor that marks UTF-8
   json index = json::parse(text, nullptr, false);
   return index.is_object() ? index : json::object();
-}
-
-// Written beside the index, then renamed over it, so that a crash never leaves half an index.
-void write_whole(const fs::path& path, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      return;
-    }
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) fs::remove(temporary, ec);
 }
 
 }  // namespace
@@ -72,7 +53,11 @@ void StemsIndex::put(const std::string& key, const IndexEntry& entry) {
   const fs::path path = file();
   json index = read_index(path);
   index[key] = json{{"folder", entry.folder}, {"stems", entry.stems}, {"ext", entry.ext}};
-  write_whole(path, index.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+  const std::string text = index.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const auto fill = [&](int fd) { return files::write_all(fd, text.data(), text.size()); };
+  (void)files::write_whole_file(path, std::nullopt, fill);
 }
 
 }  // namespace wavelorn::stems

@@ -10,6 +10,7 @@ namespace wavelorn::voice {
 
 namespace fs = std::filesystem;
 using python_tools::clean_name;
+using python_tools::failure_message;
 using python_tools::RunOutcome;
 
 namespace {
@@ -31,24 +32,6 @@ fs::path voice_interpreter() { return python_tools::interpreter(python_tools::En
 bool voice_installed() {
   std::error_code ec;
   return fs::exists(voice_interpreter(), ec);
-}
-
-std::string text_or(const Json& object, std::string_view key, std::string_view fallback) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string(fallback);
-}
-
-bool is_available(const Json& status) {
-  const auto available = status.find("available");
-  return available != status.end() && available->is_boolean() && available->get<bool>();
-}
-
-bool ended_well(const RunOutcome& run) { return run.exit_status && run.exit_status.value() == 0; }
-
-// Why a run failed: the system's reason when waiting for it failed, else what the tool said.
-std::string failure(const RunOutcome& run, std::string_view fallback) {
-  if (!run.exit_status) return run.exit_status.error();
-  return python_tools::failure_message(run, fallback);
 }
 
 bool is_file(const fs::path& path) {
@@ -89,7 +72,7 @@ Json VoiceService::status() {
     return answer;
   }
   answer["available"] = false;
-  answer["reason"] = text_or(answer, "reason", "The voice changer is not ready.");
+  answer["reason"] = python_tools::reason_of(answer, "The voice changer is not ready.");
   return answer;
 }
 
@@ -109,8 +92,8 @@ Result<Json> VoiceService::convert(const ConvertOptions& o, const Bytes* audio) 
   if (!o.model || o.model->empty()) return fail("no voice model chosen");
   const auto model = find_model(*o.model);
   if (!model) return fail("Voice model \"" + *o.model + "\" not found");
-  if (const Json state = status(); !is_available(state)) {
-    return fail(text_or(state, "reason", "voice changer unavailable"));
+  if (const Json state = status(); !python_tools::is_available(state)) {
+    return fail(python_tools::reason_of(state, "voice changer unavailable"));
   }
   auto input = input_file(audio, "kalvoren-voice");
   if (!input) return std::move(input).take_error();
@@ -124,7 +107,7 @@ Result<Json> VoiceService::convert(const ConvertOptions& o, const Bytes* audio) 
     return python_tools::voice_arguments({out, model->model_file, o.pitch, o.index_rate, o.protect, model->index_file});
   });
   if (!outcome) return fail("Could not start the voice changer: " + outcome.error());
-  if (!ended_well(outcome.value()) || !is_file(out)) return fail(failure(outcome.value(), "voice change failed"));
+  if (!outcome->exited_well() || !is_file(out)) return fail(failure_message(*outcome, "voice change failed"));
   return Json{{"path", out.string()}};
 }
 
@@ -141,7 +124,7 @@ Result<Json> VoiceService::autotune(const AutotuneOptions& o, const Bytes* audio
     return python_tools::autotune_arguments({out, o.key, o.scale, o.speed, o.smooth, o.polish});
   });
   if (!outcome) return fail("Could not start auto-tune: " + outcome.error());
-  if (!ended_well(outcome.value()) || !is_file(out)) return fail(failure(outcome.value(), "auto-tune failed"));
+  if (!outcome->exited_well() || !is_file(out)) return fail(failure_message(*outcome, "auto-tune failed"));
   return Json{{"path", out.string()}};
 }
 
@@ -156,7 +139,7 @@ Result<Json> VoiceService::harmony(const HarmonyOptions& o, const Bytes* audio) 
     return python_tools::harmony_arguments({*folder, clean_name(o.name), o.key, o.scale, o.voices, o.looseness});
   });
   if (!outcome) return fail("Could not start the harmony maker: " + outcome.error());
-  if (!ended_well(outcome.value()) || !outcome->done) return fail(failure(outcome.value(), "making harmonies failed"));
+  if (!outcome->exited_well() || !outcome->done) return fail(failure_message(*outcome, "making harmonies failed"));
   return *outcome->done;
 }
 
@@ -180,8 +163,8 @@ Result<Json> VoiceService::tool(const ToolOptions& o, const Bytes* audio) {
     return python_tools::report_tool_arguments(out, o.args);
   });
   if (!outcome) return fail("Could not start the tool: " + outcome.error());
-  if (!ended_well(outcome.value()) || !outcome->done || (out && !is_file(*out))) {
-    return fail(failure(outcome.value(), "the tool failed"));
+  if (!outcome->exited_well() || !outcome->done || (out && !is_file(*out))) {
+    return fail(failure_message(*outcome, "the tool failed"));
   }
   return Json{{"path", out ? Json(out->string()) : Json(nullptr)}, {"done", *outcome->done}};
 }

@@ -15,9 +15,9 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "python_tools/input_file.h"
-#include "python_tools/remembered_status.h"
 #include "python_tools/tool_context.h"
 #include "python_tools/tool_run.h"
+#include "python_tools/tool_status.h"
 #include "voice/voice_options.h"
 
 namespace wavelorn::voice {

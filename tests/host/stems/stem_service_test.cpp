@@ -44,6 +44,14 @@ std::string read_text(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// An object's keys in the order it lists them.
+std::vector<std::string> keys(const json& object) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : object.items()) names.push_back(name);
+  return names;
+}
+using Keys = std::vector<std::string>;
+
 Bytes song_bytes(std::uint8_t seed) {
   Bytes bytes{'R', 'I', 'F', 'F'};
   for (int i = 0; i < 4000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7 + seed));
@@ -114,7 +122,8 @@ class StemServiceTest : public ::testing::Test {
   TestHome home_;
   Bytes song_ = song_bytes(1);
   runtime::TaskPool blocking_{8};
-  python_tools::ToolContext tools_{fixtures, blocking_, 2s};
+  // Long enough for Python to start on a busy machine; the hung check has a short limit of its own.
+  python_tools::ToolContext tools_{fixtures, blocking_, 60s};
   StemService service_{tools_};
 };
 
@@ -156,7 +165,9 @@ TEST_F(StemServiceTest, StatusExplainsAToolThatDidNotLoadAndChecksAgainNextTime)
 TEST_F(StemServiceTest, StatusGivesUpOnACheckThatHangsAndEndsIt) {
   install_tool();
   setenv("FAKE_CHECK", "hang", 1);
-  EXPECT_EQ(service_.status(),
+  python_tools::ToolContext impatient{fixtures, blocking_, 2s};
+  StemService service{impatient};
+  EXPECT_EQ(service.status(),
             json({{"available", false}, {"reason", "Demucs check failed: it gave no answer within 2 seconds"}}));
   const pid_t check = tool_log().at(0)["pid"];
   EXPECT_NE(::kill(check, 0), 0) << "the hung check was ended";
@@ -171,9 +182,7 @@ TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
   EXPECT_EQ(queued["label"], "4 stems");
   EXPECT_EQ(queued["ext"], "wav");
   EXPECT_EQ(queued["name"], "My Song");
-  for (const char* absent : {"stems", "folder", "files", "device", "error", "created"}) {
-    EXPECT_FALSE(queued.contains(absent)) << absent;
-  }
+  EXPECT_EQ(keys(queued), (Keys{"id", "name", "mode", "label", "state", "progress", "cached", "ext"}));
   const std::string id = queued["id"];
   char pid_hex[32];
   std::snprintf(pid_hex, sizeof pid_hex, "%x", static_cast<unsigned>(::getpid()));
@@ -187,8 +196,9 @@ TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
   EXPECT_EQ(done["stems"], json({"drums", "bass", "other", "vocals"}));
   EXPECT_EQ(done["folder"], folder.string());
   EXPECT_EQ(done["files"]["vocals"], (folder / "vocals.wav").string());
-  EXPECT_EQ(done["files"].size(), 4u);
-  EXPECT_FALSE(done.contains("created"));
+  EXPECT_EQ(keys(done["files"]), (Keys{"drums", "bass", "other", "vocals"}));
+  EXPECT_EQ(keys(done), (Keys{"id", "name", "mode", "label", "state", "progress", "stems", "folder", "files", "device",
+                              "cached", "ext"}));
 
   // What the tool was given: unbuffered output, a private input file, the folder, model and format.
   const json run = tool_log().back();
@@ -224,6 +234,8 @@ TEST_F(StemServiceTest, ReusesAnEarlierSeparationUnlessAskedForAFreshOne) {
   EXPECT_EQ(again["files"], first["files"]);
   EXPECT_NE(again["id"], first["id"]);
   EXPECT_TRUE(again["created"].is_number_integer());
+  EXPECT_EQ(keys(again), (Keys{"id", "name", "mode", "label", "state", "progress", "stems", "folder", "files", "cached",
+                               "ext", "created"}));
   const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(again["created"].get<double>(), static_cast<double>(now_ms), 60'000);
@@ -319,10 +331,9 @@ TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {
   const std::string first = separate({"One", "4", "wav"})["id"];
   const std::string second = separate({"Two", "4", "wav"}, false, &other)["id"];
 
-  const auto deadline = std::chrono::steady_clock::now() + 60s;  // a busy machine can be slow to start Python
-  while (service_.job(first).value()["state"] != "running" && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
+  // Until the first run's tool has started (after the check); a busy machine can be slow to start Python.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (tool_log().size() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(300ms);  // time enough for a second run to start, were it allowed to
   EXPECT_EQ(service_.job(first).value()["state"], "running");
   EXPECT_EQ(service_.job(second).value()["state"], "queued");
@@ -367,7 +378,8 @@ TEST_F(StemServiceTest, AFailedRunBecomesAnErrorWithTheToolsReason) {
     const json job = wait_for_end(separate({behaviour, "4", "wav"}, false, &audio)["id"]);
     EXPECT_EQ(job["state"], "error") << behaviour;
     EXPECT_EQ(job["error"], message) << behaviour;
-    EXPECT_FALSE(job.contains("files")) << behaviour;
+    EXPECT_EQ(keys(job), (Keys{"id", "name", "mode", "label", "state", "progress", "device", "error", "cached", "ext"}))
+        << behaviour;
     EXPECT_EQ(service_.file(job["id"].get<std::string>(), "vocals").error(), "stem not ready");
   }
   EXPECT_TRUE(fs::is_empty(temporary())) << "input files are removed after failures too";

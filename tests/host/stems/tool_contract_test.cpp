@@ -105,6 +105,10 @@ TEST(ToolFailureTexts, UseTheErrorMessageElseTheLastFiveErrorLinesElseTheFallbac
   run.error = "CUDA out of memory";
   EXPECT_EQ(failure_message(run, "separation failed"), "CUDA out of memory");
   EXPECT_EQ(failure_message(RunOutcome{0, std::nullopt, std::nullopt, "\n"}, "separation failed"), "separation failed");
+  // Waiting for the tool failed: the system's reason comes first, whatever the tool said.
+  EXPECT_EQ(failure_message(RunOutcome{fail("No child processes"), "CUDA out of memory", std::nullopt, "1\n"},
+                            "separation failed"),
+            "No child processes");
 }
 
 TEST(OutputNames, CleanNamesForFoldersAndFiles) {

@@ -76,7 +76,7 @@ class ToolHome : public TempHome {
   }
 
   runtime::TaskPool blocking_{8};
-  python_tools::ToolContext tools_{tool_fixtures, blocking_, std::chrono::seconds(5)};
+  python_tools::ToolContext tools_{tool_fixtures, blocking_};
 
  private:
   std::optional<std::string> saved_tmpdir_;
