@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "files/os_error.h"
+#include "core/os_error.h"
 
 namespace wavelorn::addons {
 
@@ -85,7 +85,7 @@ Removal remove_addon_entries(const std::filesystem::path& folder) {
   // The add-on folder itself may be a link: the user may have moved it to a larger disk.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) removal.failures.push_back(folder.filename().string() + " (" + files::os_error() + ")");
+    if (errno != ENOENT) removal.failures.push_back(folder.filename().string() + " (" + os_error() + ")");
     return removal;  // no add-on folder: nothing installed
   }
   std::set<std::pair<dev_t, ino_t>> counted;
@@ -93,13 +93,13 @@ Removal remove_addon_entries(const std::filesystem::path& folder) {
     const std::string name(entry);
     struct stat status {};
     if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) removal.failures.push_back(name + " (" + files::os_error() + ")");
+      if (errno != ENOENT) removal.failures.push_back(name + " (" + os_error() + ")");
       continue;
     }
     EntryRemoval one(counted);
     one.remove(fd, name.c_str());
     if (one.first_error()) {
-      removal.failures.push_back(name + " (" + files::os_error(*one.first_error()) + ")");
+      removal.failures.push_back(name + " (" + os_error(*one.first_error()) + ")");
     } else {
       removal.freed += one.bytes();
     }

@@ -46,8 +46,9 @@ class Request {
 using Answer = std::variant<Json, Bytes>;
 using Handler = std::function<Result<Answer>(const Request&)>;
 
-// A service's JSON result as a command's answer.
-inline Result<Answer> json_answer(Result<Json> result) {
+// A service's result (JSON, or bytes) as a command's answer.
+template <class T>
+Result<Answer> as_answer(Result<T> result) {
   if (!result) return std::move(result).take_error();
   return Answer(std::move(result).value());
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/file_reading.h"
-#include "files/os_error.h"
+#include "core/os_error.h"
 #include "files/whole_file_writer.h"
 
 namespace wavelorn::files {

@@ -40,13 +40,6 @@ Result<Answer> null_or_failure(Status status) {
   return Json(nullptr);
 }
 
-// A text answers as JSON text, bytes as raw bytes.
-template <class T>
-Result<Answer> as_answer(Result<T> result) {
-  if (!result) return std::move(result).take_error();
-  return Answer(std::move(result).value());
-}
-
 }  // namespace
 
 void add_file_commands(bridge::CommandTable& table, FileCommandContext context) {
@@ -62,8 +55,8 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
               return listing_json(*listed);
             }));
   table.add("read_file", RunOn::worker,
-            with_text_arg("path", [](const std::string& path) { return as_answer(read_file(path)); }));
-  table.add("read_text", RunOn::worker, with_text_arg("path", [](const std::string& path) { return as_answer(read_text(path)); }));
+            with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_file(path)); }));
+  table.add("read_text", RunOn::worker, with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_text(path)); }));
   table.add("save_file", RunOn::worker, [](const Request& request) -> Result<Answer> {
     const bridge::RawBody* body = request.raw();
     if (!body) return fail("expected file data");
@@ -80,23 +73,23 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
     if (!from) return std::move(from).take_error();
     auto dir = request.text_arg("dir");
     if (!dir) return std::move(dir).take_error();
-    return as_answer(copy_into(*from, *dir));
+    return bridge::as_answer(copy_into(*from, *dir));
   });
   table.add("reveal_in_folder", RunOn::window_thread, with_text_arg("path", [](const std::string& path) {
               return null_or_failure(reveal_in_folder(path));
             }));
   table.add("resource_text", RunOn::window_thread, with_text_arg("name", [](const std::string& name) {
-              return as_answer(resource_text(platform::program_folder(), name));
+              return bridge::as_answer(resource_text(platform::program_folder(), name));
             }));
   table.add("open_link", RunOn::window_thread,
             with_text_arg("which", [](const std::string& which) { return null_or_failure(open_link(which)); }));
   table.add("media_path", RunOn::window_thread, [](const Request& request) -> Result<Answer> {
     auto name = request.text_arg("name");
     if (!name) return std::move(name).take_error();
-    return as_answer(media_path(app::stems_root(), request.optional_text_arg("kind").value_or(""), *name));
+    return bridge::as_answer(media_path(app::stems_root(), request.optional_text_arg("kind").value_or(""), *name));
   });
   table.add("stem_by_path", RunOn::worker, with_text_arg("path", [](const std::string& path) {
-              return as_answer(stem_by_path(app::stems_root(), path));
+              return bridge::as_answer(stem_by_path(app::stems_root(), path));
             }));
 }
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "core/utf8.h"
-#include "files/os_error.h"
+#include "core/os_error.h"
 
 namespace wavelorn::files {
 

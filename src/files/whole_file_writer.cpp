@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "files/os_error.h"
+#include "core/os_error.h"
 
 namespace wavelorn::files {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/os_error.h"
+#include "core/os_error.h"
 #include "files/whole_file_writer.h"
 
 namespace wavelorn::python_tools {
@@ -51,16 +51,16 @@ Result<InputFile> InputFile::write(std::string_view prefix, std::span<const std:
   for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
     path = folder / (std::string(prefix) + "-" + random_hex(16) + ".wav");
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return fail(files::os_error());
+    if (fd < 0 && errno != EEXIST) return fail(os_error());
   }
-  if (fd < 0) return fail(files::os_error(EEXIST));
+  if (fd < 0) return fail(os_error(EEXIST));
   InputFile file(path);  // from here on the file goes away with `file`, whatever happens
 
   if (auto written = files::write_all(fd, bytes.data(), bytes.size()); !written) {
     ::close(fd);
     return std::move(written).take_error();
   }
-  if (::close(fd) != 0) return fail(files::os_error());
+  if (::close(fd) != 0) return fail(os_error());
   return file;
 }
 

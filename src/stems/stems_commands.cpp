@@ -18,7 +18,7 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     song.format = request.header("format").value_or(song.format);
     const bool fresh = request.header("fresh") == "1";
     const auto* raw = request.raw();
-    return bridge::json_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
+    return bridge::as_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
   });
 
   table.add("stems_lookup", RunOn::window_thread, [&service](const Request& request) -> Result<Answer> {
@@ -28,13 +28,13 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     song.mode = request.optional_text_arg("mode").value_or(song.mode);
     song.name = request.optional_text_arg("name").value_or(song.name);
     song.format = request.optional_text_arg("format").value_or(song.format);
-    return bridge::json_answer(service.lookup(*digest, song));
+    return bridge::as_answer(service.lookup(*digest, song));
   });
 
   table.add("stems_job", RunOn::window_thread, [&service](const Request& request) -> Result<Answer> {
     auto id = request.text_arg("id");
     if (!id) return std::move(id).take_error();
-    return bridge::json_answer(service.job(*id));
+    return bridge::as_answer(service.job(*id));
   });
 
   table.add("stems_file", RunOn::worker, [&service](const Request& request) -> Result<Answer> {
@@ -42,9 +42,7 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     if (!id) return std::move(id).take_error();
     auto stem = request.text_arg("stem");
     if (!stem) return std::move(stem).take_error();
-    auto bytes = service.file(*id, *stem);
-    if (!bytes) return std::move(bytes).take_error();
-    return std::move(bytes).value();
+    return bridge::as_answer(service.file(*id, *stem));
   });
 }
 

@@ -7,7 +7,7 @@
 #include "app/folders.h"
 #include "core/ascii.h"
 #include "files/copy_into.h"
-#include "files/os_error.h"
+#include "core/os_error.h"
 #include "python_tools/output_names.h"
 #include "voice/output_files.h"
 
@@ -65,7 +65,7 @@ Status copy_file_into(const std::string& file, const fs::path& folder) {
   if (name.empty()) return fail("no file name");
   // copy_into words a source it cannot find as a read failure; a failed copy here says "copy".
   if (struct stat status {}; ::stat(file.c_str(), &status) != 0) {
-    return fail("Could not copy " + name + ": " + files::os_error());
+    return fail("Could not copy " + name + ": " + os_error());
   }
   auto copied = files::copy_into(file, folder.string());
   if (!copied) return std::move(copied).take_error();

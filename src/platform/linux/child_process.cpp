@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+
+#include "core/os_error.h"
 
 namespace wavelorn::platform {
 
@@ -19,7 +20,6 @@ namespace {
 // gigabytes of warnings without the host's memory growing with them.
 constexpr std::size_t kept_error_output = 256 * 1024;
 
-std::string system_text(int error) { return std::generic_category().message(error); }
 
 // Children still running, by process id (each is also the id of its process group).
 struct Registry {
@@ -67,7 +67,7 @@ struct Pipe {
 
   static Result<Pipe> make() {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(system_text(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(os_error(errno));
     return Pipe{Fd(fds[0]), Fd(fds[1])};
   }
 };
@@ -115,7 +115,7 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
   argv.push_back(nullptr);
 
   Fd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (null_in.get() < 0) return fail(system_text(errno));
+  if (null_in.get() < 0) return fail(os_error(errno));
   auto out = Pipe::make();
   if (!out) return std::move(out).take_error();
   auto err = Pipe::make();
@@ -133,7 +133,7 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
       become_program(parent, null_in.get(), out->write.get(), err->write.get(), exec_error->write.get(),
                      program_text.c_str(), argv.data());
     }
-    if (pid < 0) return fail(system_text(errno));
+    if (pid < 0) return fail(os_error(errno));
     registry().running.push_back(pid);
   }
   ::setpgid(pid, pid);  // the same as the child does, so that neither order matters
@@ -149,7 +149,7 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
   } while (got < 0 && errno == EINTR);
   if (got == sizeof error) {
     (void)child->wait();
-    return fail(system_text(error));
+    return fail(os_error(error));
   }
   return child;
 }
@@ -248,7 +248,7 @@ Result<int> ChildProcess::wait() {
   if (error_reader_.joinable()) error_reader_.join();
 
   if (wait_error != 0) {
-    exit_ = fail(system_text(wait_error));
+    exit_ = fail(os_error(wait_error));
   } else if (WIFEXITED(status)) {
     exit_ = WEXITSTATUS(status);
   } else {

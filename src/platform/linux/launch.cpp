@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <thread>
+
+#include "core/os_error.h"
 
 extern char** environ;
 
@@ -62,7 +63,7 @@ Status launch_detached(const std::vector<std::string>& argv) {
 
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, args.front(), &setup.actions, &setup.attributes, args.data(), environ);
-  if (started != 0) return fail("Could not start " + argv.front() + ": " + std::generic_category().message(started));
+  if (started != 0) return fail("Could not start " + argv.front() + ": " + os_error(started));
 
   // Collects its exit status whenever it ends, so that it leaves no zombie behind.
   std::thread([pid] {
