@@ -59,8 +59,10 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (i + 2 >= argc) return std::nullopt;
       const auto t0 = number(argv[i + 1]);
       const auto period = number(argv[i + 2]);
-      if (!t0 || !period || *period <= 0) {
-        std::fprintf(stderr, "wavelorn-analyze: --follow needs a time and a positive beat length in seconds\n");
+      // A beat shorter than 0.1 s (600 BPM) or longer than 10 s is no beat: a tiny one would
+      // walk billions of steps through the file.
+      if (!t0 || !period || !(*period >= 0.1 && *period <= 10.0)) {
+        std::fprintf(stderr, "wavelorn-analyze: --follow needs a time and a beat length of 0.1 to 10 seconds\n");
         return std::nullopt;
       }
       options.follow = Follow{*t0, *period};

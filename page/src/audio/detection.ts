@@ -12,7 +12,9 @@ const IDLE_MS = 10_000;
 /**
  * The channels averaged sample by sample, summed in double precision and rounded once, exactly as
  * the analysis module mixes them: measuring this one channel gives the same result as measuring
- * the channels. Always a new array, so it can be handed over.
+ * the channels. Always a new array, so it can be handed over. A deliberate twin of the analysis
+ * module's `mixMono`: calling that would load the WebAssembly module on the interface thread and copy
+ * every channel into its heap; the tests hold the two bit-identical.
  */
 export function monoMix(channels: readonly Float32Array[]): Float32Array {
   const length = channels[0]?.length ?? 0;

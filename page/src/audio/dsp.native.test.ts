@@ -167,6 +167,18 @@ describe('the WebAssembly core agrees with the native build', () => {
     expect(stdout).toMatch(new RegExp(`^${good}: 128 BPM, first beat \\d\\.\\d{3} s, key Am \\(8A\\)\\n$`));
   });
 
+  it.each([['0', '1e-9'], ['0', '11'], ['0', 'x']])(
+    'refuses a beat length that is no beat: --follow %s %s',
+    async (t0, period) => {
+      const file = await save('short.wav', song(120, 0, 5, 44100));
+      const failure = await run(ANALYZE, ['--follow', t0, period, file]).catch(
+        (error: { code: number; stderr: string }) => error,
+      );
+      expect(failure).toMatchObject({ code: 2 });
+      expect((failure as { stderr: string }).stderr).toContain('a beat length of 0.1 to 10 seconds');
+    },
+  );
+
   it('on tempo and key of the song it was made from', async () => {
     const a = song(128, 9, 20, 44100);
     expect(analyzeTempo(a.channels, a.sr)?.bpm).toBe(128);
