@@ -96,8 +96,10 @@ Result<json> StemService::separate(const SongRequest& song, bool fresh, const st
     std::lock_guard lock(runs_mutex_);
     ++runs_;
   }
-  tools_.blocking().post([this, job, what, input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
-    run(*job, std::move(input), what);
+  // The place in line is taken now, so that jobs run in the order they were asked for.
+  auto place = std::make_shared<python_tools::ToolLock::Place>(tools_.lock().take_place());
+  tools_.blocking().post([this, job, what, place, input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
+    run(*job, std::move(*place), std::move(input), what);
     std::lock_guard lock(runs_mutex_);
     --runs_;
     runs_ended_.notify_all();
@@ -105,8 +107,9 @@ Result<json> StemService::separate(const SongRequest& song, bool fresh, const st
   return to_json(record);
 }
 
-void StemService::run(Job& job, std::shared_ptr<python_tools::InputFile> input, const Separation& what) {
-  const auto hold = tools_.lock().acquire();  // queued until every earlier tool run has ended
+void StemService::run(Job& job, python_tools::ToolLock::Place place, std::shared_ptr<python_tools::InputFile> input,
+                      const Separation& what) {
+  const auto hold = std::move(place).wait_turn();  // queued until every earlier tool run has ended
   job.update([](JobRecord& r) { r.state = JobState::running; });
 
   const auto finish_with_error = [&](std::string message) {

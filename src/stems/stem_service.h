@@ -61,7 +61,8 @@ class StemService {
 
   std::optional<IndexEntry> find_earlier(const Separation& what);
   Json reuse(const Separation& what, const IndexEntry& earlier);
-  void run(Job& job, std::shared_ptr<python_tools::InputFile> input, const Separation& what);
+  void run(Job& job, python_tools::ToolLock::Place place, std::shared_ptr<python_tools::InputFile> input,
+           const Separation& what);
 
   python_tools::ToolContext& tools_;
   python_tools::RememberedStatus remembered_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,31 @@ TEST(ToolLockTest, LetsOneRunThroughAtATime) {
   for (auto& t : runs) t.join();
   EXPECT_EQ(finished, 4);
   EXPECT_EQ(most_inside, 1);
+  EXPECT_TRUE(lock.try_acquire()) << "free again";
+}
+
+TEST(ToolLockTest, ServesPlacesInTheOrderTheyWereTakenAndSkipsPlacesGivenUp) {
+  ToolLock lock;
+  std::vector<int> order;
+  std::mutex order_mutex;
+  std::vector<std::thread> runs;
+  {
+    auto first = lock.acquire();
+    std::vector<ToolLock::Place> places;
+    for (int i = 0; i < 3; ++i) places.push_back(lock.take_place());
+    { auto given_up = std::move(places[1]); }  // a run that never started
+    // The later place starts waiting first.
+    for (int i : {2, 0}) {
+      runs.emplace_back([&, i, place = std::move(places[i])]() mutable {
+        auto hold = std::move(place).wait_turn();
+        std::lock_guard guard(order_mutex);
+        order.push_back(i);
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  }
+  for (auto& t : runs) t.join();
+  EXPECT_EQ(order, (std::vector<int>{0, 2}));
   EXPECT_TRUE(lock.try_acquire()) << "free again";
 }
 
