@@ -10,7 +10,9 @@ import { copyProgram } from './programCopy';
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
 
-const fakeTool = path.resolve('tests/fixtures/python_tools/separate.py');
+const fixtures = path.resolve('tests/fixtures/python_tools');
+// The fake separation tool and the helpers it imports.
+const SCRIPTS = ['separate.py', 'fake_tool.py'];
 
 function findPython3(): string {
   for (const folder of (process.env.PATH ?? '/usr/bin').split(':')) {
@@ -36,7 +38,7 @@ function install(): Install {
     fs.mkdirSync(folder, { recursive: true });
   }
   const program = copyProgram(programFolder);
-  fs.copyFileSync(fakeTool, path.join(programFolder, 'separate.py'));
+  for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
   fs.symlinkSync(findPython3(), path.join(venvBin, 'python'));
   return {
     root,

@@ -11,7 +11,7 @@ type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
 
 const fixtures = path.resolve('tests/fixtures/python_tools');
-const SCRIPTS = ['voice.py', 'autotune.py', 'harmony.py', 'notes.py', 'vocalfix.py'];
+const SCRIPTS = ['voice.py', 'autotune.py', 'harmony.py', 'notes.py', 'vocalfix.py', 'fake_tool.py'];
 
 test.describe('voice tools in browser mode', () => {
   let root: string;
@@ -25,7 +25,8 @@ test.describe('voice tools in browser mode', () => {
       fs.mkdirSync(folder, { recursive: true });
     }
     const program = copyProgram(programFolder);
-    // The fixtures are links to one fake; the copies are the fake under each tool's name.
+    // The fixtures are links to one fake; the copies are the fake under each tool's name, and
+    // the helpers it imports.
     for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
     fs.symlinkSync('/usr/bin/python3', path.join(venvBin, 'python'));
     fs.writeFileSync(path.join(root, 'Downloads/anna.pth'), 'weights');
