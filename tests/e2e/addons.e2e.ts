@@ -9,6 +9,7 @@ import path from 'node:path';
 import { expect, startHost, test, type ServedHost } from './host';
 import { loadPageModules } from './pageModules';
 import { copyProgram } from './programCopy';
+import { homeEnv } from './testHome';
 
 type AddonTools = typeof import('../../page/src/tools/addons');
 declare global {
@@ -51,12 +52,7 @@ function setUp(dialogs: unknown[]): Setup {
 
   const script = path.join(root, 'dialogs.json');
   fs.writeFileSync(script, JSON.stringify(dialogs));
-  const env = {
-    HOME: root,
-    XDG_DATA_HOME: path.join(root, '.local/share'),
-    XDG_CONFIG_HOME: path.join(root, '.config'),
-    PATH: `${bin}:${process.env.PATH ?? '/usr/bin:/bin'}`,
-  };
+  const env = { ...homeEnv(root), PATH: `${bin}:${process.env.PATH ?? '/usr/bin:/bin'}` };
   return { root, addon, program, script, env };
 }
 

@@ -5,6 +5,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
+import { homeEnv } from './testHome';
 
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
@@ -27,12 +28,7 @@ function makeHome(dialogs: unknown[]): Home {
   fs.writeFileSync(path.join(library, '.cache/d.wav'), 'hidden');
   const script = path.join(root, 'dialogs.json');
   fs.writeFileSync(script, JSON.stringify(dialogs));
-  const env = {
-    HOME: root,
-    XDG_CONFIG_HOME: path.join(root, '.config'),
-    XDG_DATA_HOME: path.join(root, '.local/share'),
-    XDG_CACHE_HOME: path.join(root, '.cache'),
-  };
+  const env = homeEnv(root);
   return { root, library, script, env };
 }
 

@@ -8,6 +8,7 @@ import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
 import { loadSourceModules } from './sourcesPage';
+import { homeEnv } from './testHome';
 import { acidChunk, clickTrack, wavFile } from '../../page/src/audio/testing/audioBytes';
 
 declare global {
@@ -63,12 +64,7 @@ function makeHome(): Home {
       { dialog: 'pick_folder', answer: second },
     ]),
   );
-  const env = {
-    HOME: root,
-    XDG_CONFIG_HOME: path.join(root, '.config'),
-    XDG_DATA_HOME: path.join(root, '.local/share'),
-    XDG_CACHE_HOME: path.join(root, '.cache'),
-  };
+  const env = homeEnv(root);
   return { root, mixed, second, script, env };
 }
 

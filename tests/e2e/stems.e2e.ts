@@ -6,6 +6,7 @@ import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
 import { copyProgram } from './programCopy';
+import { homeEnv } from './testHome';
 
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
@@ -13,14 +14,6 @@ const DESKTOP = '/desktop.js';
 const fixtures = path.resolve('tests/fixtures/python_tools');
 // The fake separation tool and the helpers it imports.
 const SCRIPTS = ['separate.py', 'fake_tool.py'];
-
-function findPython3(): string {
-  for (const folder of (process.env.PATH ?? '/usr/bin').split(':')) {
-    const candidate = path.join(folder, 'python3');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('python3 is needed for the fake separation tool');
-}
 
 interface Install {
   readonly root: string;
@@ -33,23 +26,12 @@ interface Install {
 function install(): Install {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-stems-e2e-'));
   const programFolder = path.join(root, 'program');
-  const venvBin = path.join(root, 'data/Kalvoren/venv/bin');
-  for (const folder of [venvBin, path.join(root, 'home'), path.join(root, 'config'), path.join(root, 'tmp')]) {
-    fs.mkdirSync(folder, { recursive: true });
-  }
+  const venvBin = path.join(root, '.local/share/Kalvoren/venv/bin');
+  fs.mkdirSync(venvBin, { recursive: true });
   const program = copyProgram(programFolder);
   for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
-  fs.symlinkSync(findPython3(), path.join(venvBin, 'python'));
-  return {
-    root,
-    program,
-    env: {
-      HOME: path.join(root, 'home'),
-      XDG_DATA_HOME: path.join(root, 'data'),
-      XDG_CONFIG_HOME: path.join(root, 'config'),
-      TMPDIR: path.join(root, 'tmp'),
-    },
-  };
+  fs.symlinkSync('/usr/bin/python3', path.join(venvBin, 'python'));
+  return { root, program, env: homeEnv(root) };
 }
 
 // Ended: no such process, or only an exit status left for whoever adopted it to collect.
@@ -131,7 +113,7 @@ test.describe('stem separation in browser mode', () => {
 
     expect(result.status).toMatchObject({ available: true, ok: true, device: 'cpu' });
     expect(result.queued).toMatchObject({ state: 'queued', cached: false, name: 'E2E: Song', label: '4 stems' });
-    const folder = path.join(setup.root, 'home/Music/Kalvoren Stems/E2E_ Song (4 stems)');
+    const folder = path.join(setup.root, 'Music/Kalvoren Stems/E2E_ Song (4 stems)');
     expect(result.job).toMatchObject({
       state: 'done',
       progress: 1,

@@ -6,6 +6,7 @@ import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
 import { copyProgram } from './programCopy';
+import { homeEnv } from './testHome';
 
 type DesktopModule = typeof import('../../page/desktop');
 const DESKTOP = '/desktop.js';
@@ -21,7 +22,7 @@ test.describe('voice tools in browser mode', () => {
     root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-voice-e2e-'));
     const programFolder = path.join(root, 'program');
     const venvBin = path.join(root, '.local/share/Kalvoren/voice-venv/bin');
-    for (const folder of [venvBin, path.join(root, 'tmp'), path.join(root, 'Downloads')]) {
+    for (const folder of [venvBin, path.join(root, 'Downloads')]) {
       fs.mkdirSync(folder, { recursive: true });
     }
     const program = copyProgram(programFolder);
@@ -31,12 +32,7 @@ test.describe('voice tools in browser mode', () => {
     fs.symlinkSync('/usr/bin/python3', path.join(venvBin, 'python'));
     fs.writeFileSync(path.join(root, 'Downloads/anna.pth'), 'weights');
     fs.writeFileSync(path.join(root, 'Downloads/anna.index'), 'index');
-    host = await startHost([], {
-      HOME: root,
-      XDG_DATA_HOME: path.join(root, '.local/share'),
-      XDG_CONFIG_HOME: path.join(root, '.config'),
-      TMPDIR: path.join(root, 'tmp'),
-    }, program);
+    host = await startHost([], homeEnv(root), program);
   });
 
   test.afterAll(() => {
