@@ -107,6 +107,8 @@ describe('makeSource', () => {
     ['a tempo that is text', '{"bpm": "120"}'],
     ['a pitch class past B', '{"bpm": 120, "key": {"pc": 12, "mode": "minor"}}'],
     ['a beat map of text', '{"beatMap": ["x"]}'],
+    ['a beat map standing still in time', '{"bpm": 120, "beatMap": [{"t": 1, "beat": 0}, {"t": 1, "beat": 4}]}'],
+    ['a beat map running backwards in beats', '{"bpm": 120, "beatMap": [{"t": 1, "beat": 4}, {"t": 2, "beat": 0}]}'],
   ])('ignores a damaged entry: %s', (_, text) => {
     store.setItem('kalvoren:a.wav|1|1700000000000', text);
     expect(makeSource(memoryFile(bytes(1), 'a.wav'), 'a.wav')).toMatchObject({ analyzed: false, bpm: null });
