@@ -12,6 +12,7 @@ import { promisify } from 'node:util';
 
 import { startHost, test } from '../e2e/host';
 import { loadSourceModules } from '../e2e/sourcesPage';
+import { homeEnv } from '../e2e/testHome';
 
 declare global {
   var longTasks: number[];
@@ -164,7 +165,7 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
 test('analysing a library folder of 50 three-minute songs', async ({ browser }) => {
   await makeSongs();
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-library-bench-'));
-  const host = await startHost([], { HOME: home, XDG_DATA_HOME: path.join(home, '.local/share'), XDG_CONFIG_HOME: path.join(home, '.config') });
+  const host = await startHost([], homeEnv(home));
   try {
     const results = [await measure(browser, host.url, true), await measure(browser, host.url, false)];
     console.table(results.map((r) => ({ ...r, secondsPerSong: r.secondsPerSong.toFixed(3) })));

@@ -188,10 +188,22 @@ test.describe('audio sources in the page', () => {
 
   test('stops analysing the first folder when a second one is opened', async ({ page }) => {
     await openEditor(page, host.url);
-    await page.evaluate((mixed) => void sources.scanFolderIntoLibrary({ desktop: true, name: 'Mixed', path: mixed }), home.mixed);
-    await expect(page.locator('#status')).toHaveText('Detecting tempo and key 2/10…');
-    await page.evaluate((second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }), home.second);
+    // The second folder is opened by the page itself the moment the second song starts: a poll
+    // from the test could miss that short step, or come several songs later on a busy machine.
+    await page.evaluate(
+      ({ mixed, second }) => {
+        const line = document.getElementById('status')!;
+        new MutationObserver((_, observer) => {
+          if (line.textContent !== 'Detecting tempo and key 2/10…') return;
+          observer.disconnect();
+          void sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second });
+        }).observe(line, { childList: true });
+        void sources.scanFolderIntoLibrary({ desktop: true, name: 'Mixed', path: mixed });
+      },
+      { mixed: home.mixed, second: home.second },
+    );
     await analysed(page);
+    expect(await page.evaluate(() => statusSeen)).toContain('Detecting tempo and key 2/10…');
 
     const seen = detecting(await page.evaluate(() => statusSeen));
     const switched = seen.indexOf('Detecting tempo and key 1/2…');
