@@ -12,9 +12,11 @@ describe('mixMono through the WebAssembly core', () => {
   it('keeps working when a later call needs a larger buffer', () => {
     mixMono([new Float32Array(4)]);
     const big = new Float32Array(1 << 20).fill(0.25);
-    const mono = mixMono([big, big.map((v) => -v)]);
+    // Not a mix to 0: fresh heap memory reads 0 too, so only a mix of other values shows that
+    // the input really reached the grown buffer.
+    const mono = mixMono([big, big.map((v) => v * 2)]);
     expect(mono.length).toBe(1 << 20);
-    expect(mono.every((v) => v === 0)).toBe(true);
+    expect(mono.every((v) => v === 0.375)).toBe(true);
   });
 
   it('gives nothing for no channels and refuses uneven ones', () => {
