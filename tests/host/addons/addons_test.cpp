@@ -13,7 +13,7 @@
 #include "addons/addons_commands.h"
 #include "app/folders.h"
 #include "host/test_runtime.h"
-#include "host/voice/tool_home.h"
+#include "host/tool_home.h"
 #include "platform/terminal_window.h"
 #include "stems/stem_service.h"
 #include "voice/voice_service.h"

@@ -5,17 +5,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "bridge/command_table.h"
 #include "host/test_runtime.h"
+#include "host/tool_home.h"
 #include "stems/separation_key.h"
+#include "stems/stem_folders.h"
 #include "stems/stems_commands.h"
 
 namespace wavelorn::stems {
@@ -25,24 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using json = wavelorn::Json;
 using Bytes = std::vector<std::uint8_t>;
-
-const fs::path fixtures = WAVELORN_FIXTURES "/python_tools";
-
-fs::path find_python3() {
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin";
-  for (std::size_t start = 0; start <= path.size();) {
-    const auto end = std::min(path.find(':', start), path.size());
-    const fs::path candidate = fs::path(path.substr(start, end - start)) / "python3";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "/usr/bin/python3";
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // An object's keys in the order it lists them.
 std::vector<std::string> keys(const json& object) {
@@ -58,39 +41,9 @@ Bytes song_bytes(std::uint8_t seed) {
   return bytes;
 }
 
-// A home, data, config and temporary folder of the test's own; removed after everything else.
-struct TestHome {
-  fs::path root;
-  TestHome() {
-    static int count = 0;
-    static const fs::path system_temporary = fs::temp_directory_path();  // before TMPDIR points into a test home
-    root = system_temporary / ("wavelorn-stems-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
-    fs::remove_all(root);
-    for (const char* folder : {"home", "data", "config", "tmp"}) fs::create_directories(root / folder);
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("TMPDIR", (root / "tmp").c_str(), 1);
-    setenv("FAKE_TOOL_LOG", (root / "tool-log.jsonl").c_str(), 1);
-    unsetenv("PYTHONUNBUFFERED");  // the runs must ask for unbuffered output themselves
-    for (const char* v : {"FAKE_CHECK", "FAKE_SEPARATE", "FAKE_RELEASE"}) unsetenv(v);
-  }
-  ~TestHome() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
-
-class StemServiceTest : public ::testing::Test {
+class StemServiceTest : public testing::ToolHome {
  protected:
-  fs::path addon() const { return home_.root / "data/Kalvoren"; }
-  fs::path stems_root() const { return home_.root / "home/Music/Kalvoren Stems"; }
-  fs::path temporary() const { return home_.root / "tmp"; }
-
-  void install_tool() {
-    fs::create_directories(addon() / "venv/bin");
-    fs::create_symlink(find_python3(), addon() / "venv/bin/python");
-  }
+  void install_tool() const { install("venv"); }
 
   json separate(const SongRequest& song, bool fresh = false, const Bytes* audio = nullptr) {
     auto answer = service_.separate(song, fresh, audio ? audio : &song_);
@@ -110,20 +63,9 @@ class StemServiceTest : public ::testing::Test {
     }
   }
 
-  std::vector<json> tool_log() const {
-    std::vector<json> entries;
-    std::ifstream in(home_.root / "tool-log.jsonl");
-    for (std::string line; std::getline(in, line);) entries.push_back(json::parse(line));
-    return entries;
-  }
+  json index() const { return json::parse(read(addon() / "stems-index.json")); }
 
-  json index() const { return json::parse(read_text(addon() / "stems-index.json")); }
-
-  TestHome home_;
   Bytes song_ = song_bytes(1);
-  runtime::TaskPool blocking_{8};
-  // Long enough for Python to start on a busy machine; the hung check has a short limit of its own.
-  python_tools::ToolContext tools_{fixtures, blocking_, 60s};
   StemService service_{tools_};
 };
 
@@ -143,7 +85,7 @@ TEST_F(StemServiceTest, StatusRemembersAReadyToolAndChecksAgainAfterForgetting) 
   EXPECT_EQ(service_.status(), ready);
   ASSERT_EQ(tool_log().size(), 1u) << "checked once";
   EXPECT_EQ(tool_log()[0]["args"], json({"--check"}));
-  EXPECT_EQ(tool_log()[0]["script"], (fixtures / "separate.py").string());
+  EXPECT_EQ(tool_log()[0]["script"], (testing::tool_fixtures / "separate.py").string());
 
   service_.forget_status();
   EXPECT_EQ(service_.status(), ready);
@@ -165,12 +107,33 @@ TEST_F(StemServiceTest, StatusExplainsAToolThatDidNotLoadAndChecksAgainNextTime)
 TEST_F(StemServiceTest, StatusGivesUpOnACheckThatHangsAndEndsIt) {
   install_tool();
   setenv("FAKE_CHECK", "hang", 1);
-  python_tools::ToolContext impatient{fixtures, blocking_, 2s};
+  // Long enough for Python to start and log itself on a busy machine.
+  python_tools::ToolContext impatient{testing::tool_fixtures, blocking_, 5s};
   StemService service{impatient};
   EXPECT_EQ(service.status(),
-            json({{"available", false}, {"reason", "Demucs check failed: it gave no answer within 2 seconds"}}));
-  const pid_t check = tool_log().at(0)["pid"];
+            json({{"available", false}, {"reason", "Demucs check failed: it gave no answer within 5 seconds"}}));
+  ASSERT_EQ(tool_log().size(), 1u) << "the check started";
+  const pid_t check = tool_log()[0]["pid"];
   EXPECT_NE(::kill(check, 0), 0) << "the hung check was ended";
+}
+
+TEST_F(StemServiceTest, ANewSeparationTakesTheFirstFolderNameThatIsFreeOrEmpty) {
+  const fs::path root = stems_root();
+  fs::create_directories(root / "Empty (4 stems)");
+  for (const char* used : {"Used (4 stems)", "Used (4 stems) 2"}) write(root / used / "vocals.wav", "x");
+  fs::create_directories(root / "Used (4 stems) 3");
+  write(root / "File (4 stems)", "x");
+  fs::create_directories(home() / "Elsewhere");
+  fs::create_directory_symlink(home() / "Elsewhere", root / "Link (4 stems)");  // never written through
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"New (4 stems)", "New (4 stems)"},
+      {"Empty (4 stems)", "Empty (4 stems)"},
+      {"Used (4 stems)", "Used (4 stems) 3"},
+      {"File (4 stems)", "File (4 stems) 2"},
+      {"Link (4 stems)", "Link (4 stems) 2"},
+  };
+  for (const auto& [name, chosen] : cases) EXPECT_EQ(free_stem_folder(root, name), root / chosen) << name;
 }
 
 TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
@@ -216,7 +179,7 @@ TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
 
   const std::string key = sha1_hex(song_) + "-4";
   EXPECT_EQ(index(), json({{key, {{"folder", folder.string()}, {"stems", done["stems"]}, {"ext", "wav"}}}}));
-  const std::string written = read_text(addon() / "stems-index.json");
+  const std::string written = read(addon() / "stems-index.json");
   EXPECT_NE(written.find("{\n  \"" + key + "\": {\n    \"folder\": "), std::string::npos) << written;
 }
 
@@ -292,7 +255,7 @@ TEST_F(StemServiceTest, LookupFindsStemsOnDiskAfterTheIndexWasDeleted) {
 }
 
 TEST_F(StemServiceTest, ReadsAnIndexWithAByteOrderMarkAndTrustsOnlyPlainStemNames) {
-  const fs::path elsewhere = home_.root / "home/Elsewhere";
+  const fs::path elsewhere = home() / "Elsewhere";
   fs::create_directories(elsewhere);
   for (const char* stem : {"vocals", "instrumental"}) std::ofstream(elsewhere / (std::string(stem) + ".wav")) << stem;
   fs::create_directories(addon());
@@ -325,22 +288,20 @@ TEST_F(StemServiceTest, CleansSongNamesIntoFolderNames) {
 TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {
   install_tool();
   setenv("FAKE_SEPARATE", "wait", 1);
-  const fs::path release = home_.root / "release";
-  setenv("FAKE_RELEASE", release.c_str(), 1);
+  hold_runs();
   const Bytes other = song_bytes(2);
   const std::string first = separate({"One", "4", "wav"})["id"];
   const std::string second = separate({"Two", "4", "wav"}, false, &other)["id"];
 
-  // Until the first run's tool has started (after the check); a busy machine can be slow to start Python.
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (tool_log().size() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  // Until the first run's tool has started (after the check).
+  ASSERT_TRUE(eventually([&] { return tool_log().size() >= 2; }));
   std::this_thread::sleep_for(300ms);  // time enough for a second run to start, were it allowed to
   EXPECT_EQ(service_.job(first).value()["state"], "running");
   EXPECT_EQ(service_.job(second).value()["state"], "queued");
   EXPECT_EQ(service_.file(second, "vocals").error(), "stem not ready");
   EXPECT_EQ(tool_log().size(), 2u) << "the check and the first run only";
 
-  std::ofstream(release).put('x');
+  release_runs();
   EXPECT_EQ(wait_for_end(first)["state"], "done");
   EXPECT_EQ(wait_for_end(second)["state"], "done");
   EXPECT_EQ(tool_log().size(), 3u);
@@ -406,7 +367,7 @@ TEST_F(StemServiceTest, RefusesBadRequestsWithTheirOwnMessages) {
   EXPECT_EQ(service_.job("nope").error(), "no such job");
   EXPECT_EQ(service_.file("nope", "vocals").error(), "no such job");
 
-  setenv("TMPDIR", (home_.root / "missing").c_str(), 1);
+  setenv("TMPDIR", (home() / "missing").c_str(), 1);
   const auto unwritable = service_.separate({"Song", "4", "wav"}, false, &song_);
   ASSERT_FALSE(unwritable.ok());
   EXPECT_TRUE(unwritable.error().starts_with("Could not write the audio: ")) << unwritable.error();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/voice/tool_home.h"
+#include "host/tool_home.h"
 
 namespace wavelorn::voice {
 namespace {

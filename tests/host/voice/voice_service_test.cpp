@@ -9,7 +9,7 @@
 
 #include "bridge/command_table.h"
 #include "host/test_runtime.h"
-#include "host/voice/tool_home.h"
+#include "host/tool_home.h"
 #include "stems/stem_service.h"
 #include "voice/voice_commands.h"
 #include "voice/voice_models.h"

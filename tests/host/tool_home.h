@@ -29,6 +29,7 @@ class ToolHome : public TempHome {
     fs::create_directories(temporary());
     setenv("TMPDIR", temporary().c_str(), 1);
     setenv("FAKE_TOOL_LOG", (home() / "tool-log.jsonl").c_str(), 1);
+    unsetenv("PYTHONUNBUFFERED");  // the runs must ask for unbuffered output themselves
     for (const char* v : {"FAKE_CHECK", "FAKE_VOICE", "FAKE_SEPARATE", "FAKE_RELEASE"}) unsetenv(v);
   }
   void TearDown() override {
