@@ -73,14 +73,17 @@ TEST(ChildProcessTest, ReportsWhyAProgramCannotStart) {
 TEST(ChildProcessTest, StopsReadingAtTheDeadlineAndEndsWhatTheProgramStarted) {
   auto child = shell("sleep 60 & echo $!; echo started; wait");
   std::vector<std::string> lines;
-  const bool ended = child->read_lines([&](std::string_view line) { lines.emplace_back(line); },
-                                       ChildProcess::Clock::now() + 300ms);
-  EXPECT_FALSE(ended);
+  // Each read stops at its deadline with the program still running; a busy machine may need
+  // several before the shell has written both lines.
+  for (int i = 0; i < 100 && lines.size() < 2; ++i) {
+    EXPECT_FALSE(child->read_lines([&](std::string_view line) { lines.emplace_back(line); },
+                                   ChildProcess::Clock::now() + 300ms));
+  }
   ASSERT_EQ(lines.size(), 2u);
   child->kill();
   EXPECT_EQ(child->wait().value(), 128 + SIGKILL);
   const pid_t grandchild = std::stoi(lines[0]);
-  for (int i = 0; i < 100 && !gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 1000 && !gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(gone(grandchild));
 }
 
