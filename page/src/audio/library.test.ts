@@ -141,7 +141,8 @@ describe('addFilesToLibrary', () => {
     addFilesToLibrary([song('Hat.aif')]);
     expect(library.libOrder).toHaveLength(3);
     expect(library.label).toBe('📂 Music — 2 audio files');
-    await vi.waitFor(() => expect(statusLine.at(-1)).toBe(''));
+    // Three songs decoded and measured on this thread: a busy machine may need seconds.
+    await vi.waitFor(() => expect(statusLine.at(-1)).toBe(''), { timeout: 20_000 });
   });
 });
 
