@@ -216,8 +216,9 @@ test.describe('audio sources in the page', () => {
   });
 
   test('a reopened page takes tempo and key from the cache and offers the last folder again', async ({ page }) => {
+    // Shown at first, so that hiding it is the page's doing.
     const addReopenButton = () =>
-      page.evaluate(() => document.body.insertAdjacentHTML('beforeend', '<button id="libReopen" hidden></button>'));
+      page.evaluate(() => document.body.insertAdjacentHTML('beforeend', '<button id="libReopen"></button>'));
     await openEditor(page, host.url);
     await addReopenButton();
     await page.evaluate(() => sources.openFolder());
