@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/linux/soup_wire.h"
+
 namespace wavelorn::serve {
 
 namespace {
@@ -16,9 +18,7 @@ void respond(SoupServerMessage* message, bridge::WireReply reply) {
   soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_replace(headers, "Referrer-Policy", "no-referrer");
   soup_message_headers_set_content_type(headers, reply.content_type.c_str(), nullptr);
-  auto* owned = new bridge::Bytes(std::move(reply.body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<bridge::Bytes*>(data); }, owned);
+  GBytes* bytes = platform::take_bytes(std::move(reply.body));
   soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes);
   g_bytes_unref(bytes);
 }
@@ -93,22 +93,11 @@ void SoupLoopbackServer::on_request(SoupServer*, SoupServerMessage* message, con
 }
 
 void SoupLoopbackServer::run_command(SoupServerMessage* message, std::string_view command) {
-  bridge::WireRequest wire;
-  wire.command = std::string(command);
-  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
-  SoupMessageHeadersIter iter;
-  soup_message_headers_iter_init(&iter, headers);
-  const char* name;
-  const char* value;
-  while (soup_message_headers_iter_next(&iter, &name, &value)) wire.headers.emplace_back(name, value);
-  if (const char* key = soup_message_headers_get_one(headers, std::string(bridge::key_header).c_str())) {
-    wire.key = key;
-  }
-  if (const char* type = soup_message_headers_get_content_type(headers, nullptr)) wire.content_type = type;
   GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
   gsize size = 0;
   const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
-  wire.body.assign(data, data + size);
+  bridge::WireRequest wire =
+      platform::wire_request(command, soup_server_message_get_request_headers(message), bridge::Bytes(data, data + size));
   g_bytes_unref(body);
 
   soup_server_message_pause(message);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/soup_wire.h"
 
 namespace wavelorn::platform {
 
@@ -24,10 +25,7 @@ bridge::Bytes read_body(WebKitURISchemeRequest* request) {
 }
 
 void finish(WebKitURISchemeRequest* request, bridge::WireReply reply) {
-  // The reply's bytes move into the stream without a copy; large files travel this way.
-  auto* owned = new bridge::Bytes(std::move(reply.body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<bridge::Bytes*>(data); }, owned);
+  GBytes* bytes = take_bytes(std::move(reply.body));
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);
@@ -78,29 +76,14 @@ void SchemeTransport::serve_page(WebKitURISchemeRequest* request, std::string_vi
 }
 
 void SchemeTransport::run_command(WebKitURISchemeRequest* request, std::string_view command) {
-  bridge::WireRequest wire;
-  wire.command = std::string(command);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  if (headers) {
-    // A page of another origin can still make the web view send a request here: refuse it.
-    const char* origin = soup_message_headers_get_one(headers, "Origin");
-    if (origin && std::string_view(origin) != page_origin) {
-      finish(request, bridge::WireReply::text(403, "not allowed"));
-      return;
-    }
-    SoupMessageHeadersIter iter;
-    soup_message_headers_iter_init(&iter, headers);
-    const char* name;
-    const char* value;
-    while (soup_message_headers_iter_next(&iter, &name, &value)) {
-      wire.headers.emplace_back(name, value);
-    }
-    if (const char* key = soup_message_headers_get_one(headers, std::string(bridge::key_header).c_str())) {
-      wire.key = key;
-    }
-    if (const char* type = soup_message_headers_get_content_type(headers, nullptr)) wire.content_type = type;
+  // A page of another origin can still make the web view send a request here: refuse it.
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  if (origin && std::string_view(origin) != page_origin) {
+    finish(request, bridge::WireReply::text(403, "not allowed"));
+    return;
   }
-  wire.body = read_body(request);
+  bridge::WireRequest wire = wire_request(command, headers, read_body(request));
   std::shared_ptr<WebKitURISchemeRequest> held(keep(request).release(), GObjectUnref{});
   commands_.dispatch(std::move(wire), [held](bridge::WireReply reply) { finish(held.get(), std::move(reply)); });
 }
