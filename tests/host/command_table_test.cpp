@@ -171,13 +171,16 @@ TEST_F(CommandTableTest, WaitingCommandsDoNotHoldUpTheWorkerPool) {
   table_.add("read", RunOn::worker, [](const Request&) -> Result<Answer> { return Json("read"); });
 
   std::vector<std::string> order;
-  // More waiting commands than the worker pool has threads.
-  for (int i = 0; i < 6; ++i) table_.dispatch(json_request("long_tool", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  // More waiting commands than the worker pool has threads, on any machine.
+  const std::size_t waiting = runtime::worker_threads() + 1;
+  for (std::size_t i = 0; i < waiting; ++i) {
+    table_.dispatch(json_request("long_tool", "{}"), [&](WireReply r) { order.push_back(text(r)); });
+  }
   table_.dispatch(json_request("read", "{}"), [&](WireReply r) { order.push_back(text(r)); });
   ASSERT_TRUE(window_.pump_until([&] { return order.size() == 1; }));
   EXPECT_EQ(order.front(), "\"read\"");
   release.set_value();
-  ASSERT_TRUE(window_.pump_until([&] { return order.size() == 7; }));
+  ASSERT_TRUE(window_.pump_until([&] { return order.size() == waiting + 1; }));
 }
 
 TEST_F(CommandTableTest, AnAloneCommandHoldsEveryLaterCommandUntilItHasAnswered) {
