@@ -300,6 +300,11 @@ TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {
   EXPECT_EQ(service_.job(second).value()["state"], "queued");
   EXPECT_EQ(service_.file(second, "vocals").error(), "stem not ready");
   EXPECT_EQ(tool_log().size(), 2u) << "the check and the first run only";
+  // What the running tool has said so far is in its job as it comes (a progress line that does
+  // not read changes nothing).
+  ASSERT_TRUE(eventually([&] { return service_.job(first).value().contains("device"); }));
+  EXPECT_EQ(service_.job(first).value()["device"], "cpu");
+  EXPECT_EQ(service_.job(first).value()["progress"], 0.25);
 
   release_runs();
   EXPECT_EQ(wait_for_end(first)["state"], "done");
