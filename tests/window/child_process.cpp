@@ -58,12 +58,14 @@ ChildProcess::~ChildProcess() {
   close(err_fd_);
 }
 
-void ChildProcess::read_available(std::chrono::milliseconds wait) {
+bool ChildProcess::read_available(std::chrono::milliseconds wait) {
   pollfd p{err_fd_, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return;
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
   char buffer[4096];
   const ssize_t got = read(err_fd_, buffer, sizeof buffer);
-  if (got > 0) err_.append(buffer, static_cast<std::size_t>(got));
+  if (got <= 0) return false;
+  err_.append(buffer, static_cast<std::size_t>(got));
+  return true;
 }
 
 bool ChildProcess::wait_for_output(const std::string& needle, std::chrono::seconds limit) {
@@ -85,7 +87,9 @@ std::optional<int> ChildProcess::wait_for_exit(std::chrono::seconds limit) {
       read_available(std::chrono::milliseconds(100));
     }
   }
-  read_available(std::chrono::milliseconds(0));
+  // Everything it wrote before it ended, not only the first chunk of it.
+  while (read_available(std::chrono::milliseconds(0))) {
+  }
   return status_;
 }
 

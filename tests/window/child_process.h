@@ -24,7 +24,8 @@ class ChildProcess {
   const std::string& output() const { return err_; }
 
  private:
-  void read_available(std::chrono::milliseconds wait);
+  // Reads one chunk of output that arrives within `wait`; false when none did.
+  bool read_available(std::chrono::milliseconds wait);
 
   pid_t pid_ = -1;
   int err_fd_ = -1;
