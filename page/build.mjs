@@ -23,9 +23,7 @@ const entries = {
   'stretch-worker': 'src/audio/stretch-worker.ts',
   'analysis-worker': 'src/audio/analysis-worker.ts',
 };
-const sharedEntries = new Map(
-  Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]),
-);
+const sharedEntries = new Map(Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]));
 
 const separateEntries = {
   name: 'separate-entries',

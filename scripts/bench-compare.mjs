@@ -31,8 +31,7 @@ function nativeMs(prefix) {
 function pageMs(name) {
   const report = JSON.parse(readFileSync(path.join(outDir, 'page.json'), 'utf8'));
   for (const file of report.files)
-    for (const group of file.groups)
-      for (const entry of group.benchmarks) if (entry.name === name) return entry.mean;
+    for (const group of file.groups) for (const entry of group.benchmarks) if (entry.name === name) return entry.mean;
   throw new Error(`No page benchmark "${name}" in page.json (is the benchmark song missing?)`);
 }
 
@@ -73,7 +72,9 @@ if (existsSync(stretched)) rmSync(stretched);
 console.log('\n== Side by side, from this run (4-minute stereo song at 44.1 kHz)');
 console.log('Analysis (analyzeTempo + detectKey), seconds per minute of audio:');
 console.log(`  native       ${fmt(analysisNative, 4)} s/min   target under 0.1: ${verdict(analysisNative < 0.1)}`);
-console.log(`  WebAssembly  ${fmt(analysisWasm, 4)} s/min   WebAssembly / native = ${fmt(analysisWasm / analysisNative)}`);
+console.log(
+  `  WebAssembly  ${fmt(analysisWasm, 4)} s/min   WebAssembly / native = ${fmt(analysisWasm / analysisNative)}`,
+);
 console.log(`wsolaStretch at rate ${RATE}, in memory, times real time:`);
 console.log(`  native       ${fmt(SONG_SECONDS / stretchNative, 0)}x`);
 console.log(
@@ -90,7 +91,8 @@ if (ours !== null && soundstretch !== null)
   console.log(
     `  wavelorn-stretch / soundstretch speed = ${fmt(soundstretch / ours)}   target at least 1: ${verdict(ours <= soundstretch)}`,
   );
-if (ours !== null && rubberband !== null) console.log(`  wavelorn-stretch / rubberband speed = ${fmt(rubberband / ours)}`);
+if (ours !== null && rubberband !== null)
+  console.log(`  wavelorn-stretch / rubberband speed = ${fmt(rubberband / ours)}`);
 console.log(
   `  in-memory native wsolaStretch / soundstretch whole file speed = ${soundstretch === null ? '-' : fmt(soundstretch / stretchNative)}`,
 );

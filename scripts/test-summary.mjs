@@ -25,7 +25,16 @@ function playwright(file) {
   return { passed: stats.expected + stats.flaky, failed: stats.unexpected + errors.length };
 }
 
-const suites = { CTest: ['ctest.xml', ctest], Vitest: ['vitest.json', vitest], Playwright: ['playwright.json', playwright] };
+function checks(file) {
+  return JSON.parse(readFileSync(file, 'utf8'));
+}
+
+const suites = {
+  Checks: ['checks.json', checks],
+  CTest: ['ctest.xml', ctest],
+  Vitest: ['vitest.json', vitest],
+  Playwright: ['playwright.json', playwright],
+};
 let passed = 0;
 let failed = 0;
 for (const [name, [file, read]] of Object.entries(suites)) {

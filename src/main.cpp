@@ -118,15 +118,12 @@ int main(int argc, char** argv) {
     return window ? window->dialogs() : *free_dialogs;
   };
   files::add_file_commands(commands, {dialogs});
-  commands::add_app_commands(
-      commands, {app::find_startup_file(options->files),
-                 dialogs,
-                 [&] {
-                   // After the answer has gone back to the page.
-                   platform::post_to_window_thread([&] {
-                     if (window) window->destroy();
-                   });
-                 }});
+  commands::add_app_commands(commands, {app::find_startup_file(options->files), dialogs, [&] {
+                                          // After the answer has gone back to the page.
+                                          platform::post_to_window_thread([&] {
+                                            if (window) window->destroy();
+                                          });
+                                        }});
 
   // The AI tools' scripts ship beside the program.
   python_tools::ToolContext tools(platform::program_folder(), runtime.blocking());

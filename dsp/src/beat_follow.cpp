@@ -79,14 +79,13 @@ struct Walk {
 }  // namespace
 
 BeatTrace follow_beats(Channels channels, double sample_rate, double t0, double period, double max_drift) {
-  const bool walkable = sample_rate > 0 && std::isfinite(sample_rate) && std::isfinite(t0) &&
-                        period > 0 && std::isfinite(period) && max_drift >= 0 && max_drift < 1;
+  const bool walkable = sample_rate > 0 && std::isfinite(sample_rate) && std::isfinite(t0) && period > 0 &&
+                        std::isfinite(period) && max_drift >= 0 && max_drift < 1;
   if (!walkable) return {{t0}, 0};
   const std::size_t hop = envelope_hop(sample_rate);
-  const Envelope envelope(onset_envelope(mix_mono(channels), sample_rate, hop),
-                          sample_rate / static_cast<double>(hop));
-  const Walk walk{envelope, static_cast<double>(frame_count(channels)) / sample_rate,
-                  kQuietShare * envelope.peak(), period, max_drift};
+  const Envelope envelope(onset_envelope(mix_mono(channels), sample_rate, hop), sample_rate / static_cast<double>(hop));
+  const Walk walk{envelope, static_cast<double>(frame_count(channels)) / sample_rate, kQuietShare * envelope.peak(),
+                  period, max_drift};
 
   const std::vector<double> backward = walk.beats(t0, -1);
   const std::vector<double> forward = walk.beats(t0, +1);

@@ -78,8 +78,7 @@ std::optional<KeyEstimate> detect_key(Channels channels, double sample_rate) {
 
   const double frame = static_cast<double>(kFrame);
   const auto first_bin = static_cast<std::size_t>(std::ceil(kLowestHz * frame / rate));
-  const auto last_bin =
-      std::min(kFrame / 2 - 1, static_cast<std::size_t>(std::floor(kHighestHz * frame / rate)));
+  const auto last_bin = std::min(kFrame / 2 - 1, static_cast<std::size_t>(std::floor(kHighestHz * frame / rate)));
   std::vector<int> pitch_class(last_bin + 1);
   for (std::size_t k = first_bin; k <= last_bin; ++k) {
     const double note = std::round(69.0 + 12.0 * std::log2(static_cast<double>(k) * rate / frame / kTuningHz));

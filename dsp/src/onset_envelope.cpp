@@ -44,8 +44,8 @@ std::vector<float> onset_envelope(std::span<const float> mono, double sample_rat
     }
     const double low = std::log(1.0 + kEnergyScale * e_low / static_cast<double>(hop));
     const double high = std::log(1.0 + kEnergyScale * e_high / static_cast<double>(hop));
-    raw[f] = static_cast<float>(kLowBandWeight * std::max(0.0, low - previous_low) +
-                                std::max(0.0, high - previous_high));
+    raw[f] =
+        static_cast<float>(kLowBandWeight * std::max(0.0, low - previous_low) + std::max(0.0, high - previous_high));
     previous_low = low;
     previous_high = high;
   }

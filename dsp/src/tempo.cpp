@@ -43,8 +43,7 @@ class Autocorrelation {
   Autocorrelation(std::span<const float> segment, std::size_t max_lag) : values_(max_lag + 1) {
     for (std::size_t lag = 1; lag <= max_lag; ++lag) {
       const std::size_t count = segment.size() - lag;
-      values_[lag] = static_cast<float>(dot(segment.data(), segment.data() + lag, count) /
-                                        static_cast<double>(count));
+      values_[lag] = static_cast<float>(dot(segment.data(), segment.data() + lag, count) / static_cast<double>(count));
     }
   }
 

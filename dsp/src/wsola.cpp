@@ -120,17 +120,17 @@ void wsola_stretch_into(Channels channels, double rate, double sample_rate, std:
   }
 
   const std::size_t n = frame_length(sample_rate);
-  const std::size_t hs = n / 2;                                // output hop
-  const std::size_t overlap = n / 2;                           // samples compared
-  const auto radius = static_cast<std::ptrdiff_t>(n / 4);     // search radius
-  const double ha = static_cast<double>(hs) * rate;            // input hop, fractional
+  const std::size_t hs = n / 2;                            // output hop
+  const std::size_t overlap = n / 2;                       // samples compared
+  const auto radius = static_cast<std::ptrdiff_t>(n / 4);  // search radius
+  const double ha = static_cast<double>(hs) * rate;        // input hop, fractional
   const auto in_end = static_cast<std::ptrdiff_t>(in_len);
   const auto last_start = in_end - static_cast<std::ptrdiff_t>(n);  // last full frame
 
   std::vector<float> window(n);
   for (std::size_t i = 0; i < n; ++i)
-    window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                                        static_cast<double>(n)));
+    window[i] = static_cast<float>(
+        0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
   for (std::size_t c = 0; c < channels.size(); ++c) std::fill_n(out[c].begin(), out_len, 0.0f);
   const std::vector<float> mono = mix_mono(channels);
   SimilaritySearch search(mono, overlap);
@@ -148,8 +148,8 @@ void wsola_stretch_into(Channels channels, double rate, double sample_rate, std:
         // The frame that would continue the previous one seamlessly.
         const std::ptrdiff_t target = previous + static_cast<std::ptrdiff_t>(hs);
         const std::ptrdiff_t coarse = search.best(lo, hi, kCoarseStep, kCoarseStride, target);
-        position = search.best(std::max(lo, coarse - kCoarseStep), std::min(hi, coarse + kCoarseStep),
-                               kFineStep, kFineStride, target);
+        position = search.best(std::max(lo, coarse - kCoarseStep), std::min(hi, coarse + kCoarseStep), kFineStep,
+                               kFineStride, target);
       }
     }
     const std::size_t at = j * hs;

@@ -71,12 +71,12 @@ TEST(FollowBeats, GivesOnlyTheStartingBeatWhenNoStepFits) {
   const struct {
     double seconds, t0, period, max_drift;
   } cases[] = {
-      {0.3, 0.1, 0.5, 0.12},       // too short for a step either way
-      {10.0, 5.0, 0.0, 0.12},      // no beat length
-      {10.0, 5.0, -0.5, 0.12},     // negative beat length
-      {10.0, 5.0, 0.5, 1.0},       // a drift that would let the beat length reach 0
-      {10.0, NAN, 0.5, 0.12},      // no starting time
-      {10.0, 5.0, INFINITY, 0.12}, // endless beat
+      {0.3, 0.1, 0.5, 0.12},        // too short for a step either way
+      {10.0, 5.0, 0.0, 0.12},       // no beat length
+      {10.0, 5.0, -0.5, 0.12},      // negative beat length
+      {10.0, 5.0, 0.5, 1.0},        // a drift that would let the beat length reach 0
+      {10.0, NAN, 0.5, 0.12},       // no starting time
+      {10.0, 5.0, INFINITY, 0.12},  // endless beat
   };
   for (const auto& c : cases) {
     const BeatTrace trace = follow(clicks(beat_times(120, c.seconds), c.seconds, kSr), c.t0, c.period, c.max_drift);

@@ -66,17 +66,16 @@ TEST_P(DrumGroove, ReadsAsTheTempoAListenerWouldTap) {
 
 constexpr double kSwing = 2.0 / 3;
 
-INSTANTIATE_TEST_SUITE_P(
-    StraightAndSwung, DrumGroove,
-    ::testing::Values(DrumCase{{60, 0.5, true}, 60}, DrumCase{{72, kSwing, false}, 72}, DrumCase{{90, 0.5, false}, 90},
-                      DrumCase{{100, kSwing, false}, 100}, DrumCase{{123.5, 0.5, true}, 123.5},
-                      DrumCase{{140, kSwing, true}, 140}, DrumCase{{150, 0.5, false}, 150},
-                      DrumCase{{174, 0.5, true}, 174},
-                      // The preference for tempos near 120 settles ambiguous grooves: a slow one
-                      // with hats on every eighth reads double, a fast one with a backbeat
-                      // on every other beat reads half.
-                      DrumCase{{60, 0.5, false}, 120}, DrumCase{{174, 0.5, false}, 87},
-                      DrumCase{{200, kSwing, true}, 100}));
+INSTANTIATE_TEST_SUITE_P(StraightAndSwung, DrumGroove,
+                         ::testing::Values(DrumCase{{60, 0.5, true}, 60}, DrumCase{{72, kSwing, false}, 72},
+                                           DrumCase{{90, 0.5, false}, 90}, DrumCase{{100, kSwing, false}, 100},
+                                           DrumCase{{123.5, 0.5, true}, 123.5}, DrumCase{{140, kSwing, true}, 140},
+                                           DrumCase{{150, 0.5, false}, 150}, DrumCase{{174, 0.5, true}, 174},
+                                           // The preference for tempos near 120 settles ambiguous grooves: a slow one
+                                           // with hats on every eighth reads double, a fast one with a backbeat
+                                           // on every other beat reads half.
+                                           DrumCase{{60, 0.5, false}, 120}, DrumCase{{174, 0.5, false}, 87},
+                                           DrumCase{{200, kSwing, true}, 100}));
 
 TEST(AnalyzeTempo, SameSongAt44100And48000HzGivesTheSameTempo) {
   const auto song = [](double sr) {

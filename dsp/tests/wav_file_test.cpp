@@ -1,7 +1,6 @@
 #include "wav_file.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,8 +13,8 @@ namespace wavelorn::wav {
 namespace {
 
 // A WAV image with one fmt chunk (16 bytes, or 40 in the extensible form) and one data chunk.
-std::string image(std::uint16_t code, std::uint16_t bits, std::uint16_t channels,
-                             const std::vector<std::uint8_t>& data, bool extensible = false) {
+std::string image(std::uint16_t code, std::uint16_t bits, std::uint16_t channels, const std::vector<std::uint8_t>& data,
+                  bool extensible = false) {
   std::string out;
   const auto put = [&out](std::uint32_t v, int size) {
     for (int i = 0; i < size; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
@@ -55,7 +54,10 @@ TEST(WavFile, DecodesEverySupportedEncodingToFloats) {
     std::string bytes;
     std::vector<float> left, right;
   } cases[] = {
-      {"16-bit PCM", image(1, 16, 2, {0x00, 0x40, 0x00, 0x80, 0xff, 0x7f, 0x00, 0x00}), {0.5f, 32767 / 32768.0f}, {-1.0f, 0.0f}},
+      {"16-bit PCM",
+       image(1, 16, 2, {0x00, 0x40, 0x00, 0x80, 0xff, 0x7f, 0x00, 0x00}),
+       {0.5f, 32767 / 32768.0f},
+       {-1.0f, 0.0f}},
       {"24-bit PCM", image(1, 24, 2, {0x00, 0x00, 0xc0, 0x00, 0x00, 0x40}), {-0.5f}, {0.5f}},
       {"32-bit PCM", image(1, 32, 1, {0x00, 0x00, 0x00, 0xc0}), {-0.5f}, {}},
       {"32-bit float", image(3, 32, 1, {0x00, 0x00, 0x80, 0x3e}), {0.25f}, {}},

@@ -116,8 +116,13 @@ TEST(WsolaStretch, HandlesInputShorterThanAFrameAndUnusableRates) {
   for (const float v : out[0]) EXPECT_TRUE(std::isfinite(v));
   EXPECT_TRUE(stretch({{}}, 1.5, 44100)[0].empty());
 
-  for (const auto& [rate, sr] : {std::pair{0.0, 44100.0}, {-1.0, 44100.0}, {NAN, 44100.0}, {INFINITY, 44100.0},
-                                 {1.5, 0.0}, {1.5, NAN}, {1e-12, 44100.0}}) {
+  for (const auto& [rate, sr] : {std::pair{0.0, 44100.0},
+                                 {-1.0, 44100.0},
+                                 {NAN, 44100.0},
+                                 {INFINITY, 44100.0},
+                                 {1.5, 0.0},
+                                 {1.5, NAN},
+                                 {1e-12, 44100.0}}) {
     const auto none = stretch({tiny, tiny}, rate, sr);
     ASSERT_EQ(none.size(), 2u);
     EXPECT_TRUE(none[0].empty() && none[1].empty()) << rate << " at " << sr;

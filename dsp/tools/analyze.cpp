@@ -116,8 +116,8 @@ Analysis analyze(const wav::Audio& audio, const std::optional<Follow>& follow) {
 
 std::string as_json(const std::string& file, const Analysis& a) {
   std::string out = "{\"file\":" + json_string(file) + ",\"tempo\":";
-  out += a.tempo ? "{\"bpm\":" + format("%.17g", a.tempo->bpm) + ",\"firstBeat\":" +
-                       format("%.17g", a.tempo->first_beat) + "}"
+  out += a.tempo ? "{\"bpm\":" + format("%.17g", a.tempo->bpm) +
+                       ",\"firstBeat\":" + format("%.17g", a.tempo->first_beat) + "}"
                  : "null";
   out += ",\"key\":";
   out += a.key ? "{\"pc\":" + std::to_string(a.key->pc) + ",\"mode\":\"" +
@@ -125,8 +125,7 @@ std::string as_json(const std::string& file, const Analysis& a) {
                : "null";
   if (a.beats) {
     out += ",\"beats\":{\"first\":" + std::to_string(a.beats->first) + ",\"times\":[";
-    for (std::size_t i = 0; i < a.beats->times.size(); ++i)
-      out += (i ? "," : "") + format("%.17g", a.beats->times[i]);
+    for (std::size_t i = 0; i < a.beats->times.size(); ++i) out += (i ? "," : "") + format("%.17g", a.beats->times[i]);
     out += "]}";
   }
   return out + "}";
@@ -165,7 +164,8 @@ int main(int argc, char** argv) {
     const auto audio = wav::read(file, error);
     if (!audio) {
       std::fprintf(stderr, "Could not read %s: %s\n", file.c_str(), error.c_str());
-      if (options->json) std::printf("{\"file\":%s,\"error\":%s}\n", json_string(file).c_str(), json_string(error).c_str());
+      if (options->json)
+        std::printf("{\"file\":%s,\"error\":%s}\n", json_string(file).c_str(), json_string(error).c_str());
       status = 1;
       continue;
     }

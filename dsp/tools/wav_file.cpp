@@ -49,7 +49,8 @@ template <Sample kind>
 float decode(const unsigned char* p) {
   if constexpr (kind == Sample::pcm16) return static_cast<float>(static_cast<std::int16_t>(le(p, 2)) / 32768.0);
   // The 24 bits moved to the top of an int32 for the sign, then scaled as 32-bit PCM.
-  if constexpr (kind == Sample::pcm24) return static_cast<float>(static_cast<std::int32_t>(le(p, 3) << 8) / 2147483648.0);
+  if constexpr (kind == Sample::pcm24)
+    return static_cast<float>(static_cast<std::int32_t>(le(p, 3) << 8) / 2147483648.0);
   if constexpr (kind == Sample::pcm32) return static_cast<float>(static_cast<std::int32_t>(le(p, 4)) / 2147483648.0);
   if constexpr (kind == Sample::float32) return std::bit_cast<float>(le(p, 4));
   if constexpr (kind == Sample::float64)
@@ -66,12 +67,18 @@ using RunDecoder = void (*)(const unsigned char*, std::size_t, float*, std::size
 
 RunDecoder run_decoder(Sample kind) {
   switch (kind) {
-    case Sample::pcm16: return decode_run<Sample::pcm16>;
-    case Sample::pcm24: return decode_run<Sample::pcm24>;
-    case Sample::pcm32: return decode_run<Sample::pcm32>;
-    case Sample::float32: return decode_run<Sample::float32>;
-    case Sample::float64: return decode_run<Sample::float64>;
-    case Sample::unknown: break;
+    case Sample::pcm16:
+      return decode_run<Sample::pcm16>;
+    case Sample::pcm24:
+      return decode_run<Sample::pcm24>;
+    case Sample::pcm32:
+      return decode_run<Sample::pcm32>;
+    case Sample::float32:
+      return decode_run<Sample::float32>;
+    case Sample::float64:
+      return decode_run<Sample::float64>;
+    case Sample::unknown:
+      break;
   }
   return nullptr;
 }
@@ -97,8 +104,8 @@ std::uint64_t remaining(std::istream& in) {
 std::optional<Audio> read_samples(std::istream& in, const Format& f, std::uint64_t size, std::string& error) {
   const RunDecoder decode = run_decoder(sample_of(f));
   if (!decode)
-    return fail(error, "unsupported sample format (" + std::to_string(f.bits) + "-bit, code " +
-                           std::to_string(f.code) + ")");
+    return fail(error,
+                "unsupported sample format (" + std::to_string(f.bits) + "-bit, code " + std::to_string(f.code) + ")");
   const std::size_t width = f.bits / 8;
   if (f.channels == 0 || f.sample_rate == 0 || f.block_align != width * f.channels)
     return fail(error, "inconsistent format fields");

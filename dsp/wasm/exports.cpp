@@ -79,5 +79,4 @@ EMSCRIPTEN_KEEPALIVE void wl_wsola_stretch(const float* channels, int count, int
   const std::size_t out_length = wsola_output_length(static_cast<std::size_t>(length), rate, sr);
   wsola_stretch_into(planar(channels, count, length), rate, sr, planar(out, count, out_length));
 }
-
 }

@@ -5,8 +5,11 @@ import { desktop } from '../desktop';
 import { updateReopenButton } from './audio/libraryFolders';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
 import { updateEmptyHint } from './ui/emptyHint';
-import { toast } from './ui/toast';
+import { showMessagesOn, toast } from './model/messages';
+import { showStatus } from './ui/status';
+import { showToast } from './ui/toast';
 
+showMessagesOn({ toast: showToast, status: showStatus });
 onAfterEdit('emptyHint', updateEmptyHint);
 
 onStart('firstDraw', updateReopenButton);

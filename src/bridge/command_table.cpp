@@ -109,14 +109,15 @@ void CommandTable::dispatch(WireRequest wire, Reply reply) {
 }
 
 void CommandTable::run_elsewhere(runtime::TaskPool& pool, Handler handler, Request request, Reply reply, bool alone) {
-  pool.post([this, handler = std::move(handler), request = std::move(request), reply = std::move(reply), alone]() mutable {
-    auto answer = encode(run_guarded(handler, request));
-    runtime_.on_window_thread([this, command = request.name(), reply = std::move(reply), answer = std::move(answer),
-                               alone]() mutable {
-      finish(command, reply, std::move(answer));
-      if (alone) release_held();
-    });
-  });
+  pool.post(
+      [this, handler = std::move(handler), request = std::move(request), reply = std::move(reply), alone]() mutable {
+        auto answer = encode(run_guarded(handler, request));
+        runtime_.on_window_thread(
+            [this, command = request.name(), reply = std::move(reply), answer = std::move(answer), alone]() mutable {
+              finish(command, reply, std::move(answer));
+              if (alone) release_held();
+            });
+      });
 }
 
 void CommandTable::release_held() {

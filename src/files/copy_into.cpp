@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "files/file_reading.h"
 #include "core/os_error.h"
+#include "files/file_reading.h"
 #include "files/whole_file_writer.h"
 
 namespace wavelorn::files {

@@ -56,7 +56,8 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
             }));
   table.add("read_file", RunOn::worker,
             with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_file(path)); }));
-  table.add("read_text", RunOn::worker, with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_text(path)); }));
+  table.add("read_text", RunOn::worker,
+            with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_text(path)); }));
   table.add("save_file", RunOn::worker, [](const Request& request) -> Result<Answer> {
     const bridge::RawBody* body = request.raw();
     if (!body) return fail("expected file data");
@@ -75,9 +76,8 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
     if (!dir) return std::move(dir).take_error();
     return bridge::as_answer(copy_into(*from, *dir));
   });
-  table.add("reveal_in_folder", RunOn::window_thread, with_text_arg("path", [](const std::string& path) {
-              return null_or_failure(reveal_in_folder(path));
-            }));
+  table.add("reveal_in_folder", RunOn::window_thread,
+            with_text_arg("path", [](const std::string& path) { return null_or_failure(reveal_in_folder(path)); }));
   table.add("resource_text", RunOn::window_thread, with_text_arg("name", [](const std::string& name) {
               return bridge::as_answer(resource_text(platform::program_folder(), name));
             }));

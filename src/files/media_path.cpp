@@ -4,8 +4,8 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include "core/utf8.h"
 #include "core/os_error.h"
+#include "core/utf8.h"
 
 namespace wavelorn::files {
 

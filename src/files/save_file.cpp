@@ -15,7 +15,8 @@ Status save_file(const std::string& path, const bridge::Bytes& bytes) {
     fs::create_directories(target.parent_path(), ec);
     if (ec) return fail("Could not make the folder " + target.parent_path().string() + ": " + ec.message());
   }
-  auto saved = write_whole_file(target, std::nullopt, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
+  auto saved =
+      write_whole_file(target, std::nullopt, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
   if (!saved) return fail("Could not save " + path + ": " + saved.error());
   return ok_status();
 }

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include "core/json.h"
 #include <vector>
 
+#include "core/json.h"
 #include "platform/dialogs.h"
 
 namespace wavelorn::platform {

@@ -2,11 +2,12 @@
 // What the AI tools print on standard output, one line at a time; other lines are the tool's
 // own chatter and are ignored.
 
-#include "core/json.h"
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "core/json.h"
 
 namespace wavelorn::python_tools {
 

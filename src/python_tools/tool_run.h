@@ -24,7 +24,7 @@ inline constexpr std::chrono::seconds check_time_limit{120};
 
 struct CheckOutcome {
   std::string last_line;     // the last line of standard output
-  Json answer;     // that line read as JSON; discarded when it is not JSON
+  Json answer;               // that line read as JSON; discarded when it is not JSON
   std::string error_output;  // everything written to standard error
 
   // The tool says it can run: a JSON object whose `ok` is true.

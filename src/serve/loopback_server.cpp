@@ -96,8 +96,8 @@ void SoupLoopbackServer::run_command(SoupServerMessage* message, std::string_vie
   GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
   gsize size = 0;
   const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
-  bridge::WireRequest wire =
-      platform::wire_request(command, soup_server_message_get_request_headers(message), bridge::Bytes(data, data + size));
+  bridge::WireRequest wire = platform::wire_request(command, soup_server_message_get_request_headers(message),
+                                                    bridge::Bytes(data, data + size));
   g_bytes_unref(body);
 
   soup_server_message_pause(message);

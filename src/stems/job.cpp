@@ -12,10 +12,14 @@ namespace {
 
 const char* state_text(JobState state) {
   switch (state) {
-    case JobState::queued: return "queued";
-    case JobState::running: return "running";
-    case JobState::done: return "done";
-    case JobState::error: return "error";
+    case JobState::queued:
+      return "queued";
+    case JobState::running:
+      return "running";
+    case JobState::done:
+      return "done";
+    case JobState::error:
+      return "error";
   }
   return "error";
 }
@@ -29,7 +33,11 @@ std::string hex(std::uint64_t value) {
 }  // namespace
 
 Json to_json(const JobRecord& r) {
-  Json json{{"id", r.id}, {"name", r.name}, {"mode", r.mode}, {"label", r.label}, {"state", state_text(r.state)},
+  Json json{{"id", r.id},
+            {"name", r.name},
+            {"mode", r.mode},
+            {"label", r.label},
+            {"state", state_text(r.state)},
             {"progress", r.progress}};
   if (!r.stems.empty()) json["stems"] = r.stems;
   if (r.folder) json["folder"] = *r.folder;

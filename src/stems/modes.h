@@ -13,7 +13,7 @@ struct SeparationMode {
   std::string_view model;  // the separation model the tool loads
   std::string_view label;
   std::vector<std::string_view> stems;  // in the tool's order
-  bool two_stems;          // vocals against everything else
+  bool two_stems;                       // vocals against everything else
 };
 
 // The mode with this code, or null for an unknown one.

@@ -98,12 +98,13 @@ Result<json> StemService::separate(const SongRequest& song, bool fresh, const st
   }
   // The place in line is taken now, so that jobs run in the order they were asked for.
   auto place = std::make_shared<python_tools::ToolLock::Place>(tools_.lock().take_place());
-  tools_.blocking().post([this, job, what, place, input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
-    run(*job, std::move(*place), std::move(input), what);
-    std::lock_guard lock(runs_mutex_);
-    --runs_;
-    runs_ended_.notify_all();
-  });
+  tools_.blocking().post(
+      [this, job, what, place, input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
+        run(*job, std::move(*place), std::move(input), what);
+        std::lock_guard lock(runs_mutex_);
+        --runs_;
+        runs_ended_.notify_all();
+      });
   return to_json(record);
 }
 

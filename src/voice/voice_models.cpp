@@ -6,8 +6,8 @@
 
 #include "app/folders.h"
 #include "core/ascii.h"
-#include "files/copy_into.h"
 #include "core/os_error.h"
+#include "files/copy_into.h"
 #include "python_tools/output_names.h"
 #include "voice/output_files.h"
 
@@ -64,7 +64,7 @@ Status copy_file_into(const std::string& file, const fs::path& folder) {
   const std::string name = fs::path(file).filename().string();
   if (name.empty()) return fail("no file name");
   // copy_into words a source it cannot find as a read failure; a failed copy here says "copy".
-  if (struct stat status {}; ::stat(file.c_str(), &status) != 0) {
+  if (struct stat status{}; ::stat(file.c_str(), &status) != 0) {
     return fail("Could not copy " + name + ": " + os_error());
   }
   auto copied = files::copy_into(file, folder.string());
@@ -96,7 +96,8 @@ Json list_models() {
   return list;
 }
 
-Result<std::string> add_model(const std::string& pth, const std::optional<std::string>& index, const std::string& name) {
+Result<std::string> add_model(const std::string& pth, const std::optional<std::string>& index,
+                              const std::string& name) {
   const std::string pth_name = fs::path(pth).filename().string();
   if (pth_name.empty()) return fail("no file name");
 

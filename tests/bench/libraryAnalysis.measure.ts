@@ -34,7 +34,7 @@ function songExpression(i: number): { bpm: number; expr: string } {
   const bpm = 84 + i * 1.7;
   const beat = (60 / bpm).toFixed(6);
   const half = (30 / bpm).toFixed(6);
-  const root = 110 * 2 ** ((i * 7) % 12 / 12);
+  const root = 110 * 2 ** (((i * 7) % 12) / 12);
   const third = root * 2 ** ((i % 2 ? 3 : 4) / 12);
   const fifth = root * 2 ** (7 / 12);
   const drums = `0.7*exp(-40*mod(t\\,${beat}))*sin(2*PI*60*t)+0.25*exp(-90*mod(t+${half}\\,${beat}))*sin(2*PI*3100*t)`;
@@ -118,7 +118,9 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   await loadSourceModules(page);
   await page.evaluate(() => {
     globalThis.longTasks = [];
-    new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });
+    new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration))).observe({
+      type: 'longtask',
+    });
   });
   const browserSession = await browser.newBrowserCDPSession();
   const pageSession = await context.newCDPSession(page);
@@ -127,12 +129,17 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   const idleRss = await sampler.sample();
 
   const started = performance.now();
-  await page.evaluate((dir) => void sources.scanFolderIntoLibrary({ desktop: true, name: 'library-songs', path: dir }), folder);
+  await page.evaluate(
+    (dir) => void sources.scanFolderIntoLibrary({ desktop: true, name: 'library-songs', path: dir }),
+    folder,
+  );
   await page.waitForFunction(
     () =>
       sources.library.libOrder.length > 0 &&
       document.getElementById('status')!.textContent === '' &&
-      sources.library.libOrder.every((id) => sources.editor.sources.get(id)!.analyzed || sources.editor.sources.get(id)!.error),
+      sources.library.libOrder.every(
+        (id) => sources.editor.sources.get(id)!.analyzed || sources.editor.sources.get(id)!.error,
+      ),
     undefined,
     { timeout: 60 * 60_000, polling: 500 },
   );
@@ -146,7 +153,9 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   );
   const tasks = await page.evaluate(() => longTasks);
   await context.close();
-  const tempoRight = found.filter((song, i) => song.bpm !== null && Math.abs(song.bpm - songExpression(i).bpm) < 0.05).length;
+  const tempoRight = found.filter(
+    (song, i) => song.bpm !== null && Math.abs(song.bpm - songExpression(i).bpm) < 0.05,
+  ).length;
   return {
     mode: withWorker ? 'analysis worker' : 'page thread',
     songs: found.length,

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { expect, startHost, test, type ServedHost } from './host';
-import { loadPageModules } from './pageModules';
+import { loadPageModules, MESSAGE_MODULES, showMessagesOfCopy } from './pageModules';
 import { copyProgram } from './programCopy';
 import { homeEnv } from './testHome';
 
@@ -72,7 +72,8 @@ test.describe('the AI add-ons', () => {
     host = await startHost(args, setup.env, setup.program);
     await page.goto(host.url);
     await expect(page.locator('#projName')).toHaveText('Untitled');
-    await loadPageModules(page, 'addonTools', ['page/src/tools/addons']);
+    await loadPageModules(page, 'addonTools', ['page/src/tools/addons', ...MESSAGE_MODULES]);
+    await showMessagesOfCopy(page, 'addonTools');
   }
 
   test('the removal question answered Cancel deletes nothing; answered OK removes the add-ons and says how much', async ({
@@ -127,7 +128,9 @@ test.describe('the AI add-ons', () => {
     expect(questions[0]).toMatch(/^Remove the AI add-ons/);
   });
 
-  test('an installer starts in a terminal window of its own, or the page says which file is missing', async ({ page }) => {
+  test('an installer starts in a terminal window of its own, or the page says which file is missing', async ({
+    page,
+  }) => {
     setup = setUp([]);
     const installer = path.join(path.dirname(setup.program), 'Install Stem Separation.sh');
     fs.writeFileSync(installer, '#!/bin/sh\necho installing\n');

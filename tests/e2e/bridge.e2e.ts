@@ -48,7 +48,10 @@ test.describe('the editor page in browser mode', () => {
 
     // The key survives a reload of the same tab.
     await page.reload();
-    const again = await page.evaluate(async (url) => ((await import(url)) as DesktopModule).desktop!.appVersion(), DESKTOP);
+    const again = await page.evaluate(
+      async (url) => ((await import(url)) as DesktopModule).desktop!.appVersion(),
+      DESKTOP,
+    );
     expect(again).toBe('1.0.0');
     expect(problems).toEqual([]);
   });
@@ -74,9 +77,7 @@ test.describe('the editor page in browser mode', () => {
     expect(mono).toEqual([0.5, 0]);
   });
 
-  test('refuses requests without the key, from other origins or hosts, and unknown commands', async ({
-    host,
-  }) => {
+  test('refuses requests without the key, from other origins or hosts, and unknown commands', async ({ host }) => {
     const hostHeader = host.origin.replace('http://', '');
     const json = { 'Content-Type': 'application/json', Host: hostHeader };
     const cases: Array<[string, string, Record<string, string>, number]> = [
@@ -85,7 +86,12 @@ test.describe('the editor page in browser mode', () => {
       ['an unknown command', '/cmd/format_disk', { ...json, 'X-Wavelorn-Key': host.key }, 403],
       ['another origin', '/cmd/app_version', { ...json, 'X-Wavelorn-Key': host.key, Origin: 'http://evil.test' }, 403],
       ['a rebound host name', '/cmd/app_version', { ...json, 'X-Wavelorn-Key': host.key, Host: 'evil.test' }, 403],
-      ['a cross-site fetch', '/cmd/app_version', { ...json, 'X-Wavelorn-Key': host.key, 'Sec-Fetch-Site': 'cross-site' }, 403],
+      [
+        'a cross-site fetch',
+        '/cmd/app_version',
+        { ...json, 'X-Wavelorn-Key': host.key, 'Sec-Fetch-Site': 'cross-site' },
+        403,
+      ],
       ['the right key', '/cmd/app_version', { ...json, 'X-Wavelorn-Key': host.key }, 200],
     ];
     for (const [what, route, headers, status] of cases) {

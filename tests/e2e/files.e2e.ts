@@ -123,7 +123,9 @@ test.describe('file functions of the desktop bridge', () => {
         const wav = new Uint8Array([0x52, 0x49, 0x46, 0x46, 9, 8, 7]);
         const first = await stems.saveMedia('Bounces', 'My Song: take 1?', wav);
         const second = await stems.saveMedia('Bounces', 'My Song: take 1?', wav);
-        const back = await stems.byPath(`C:\\Users\\someone\\Music\\Kalvoren Stems\\Bounces\\${first.split('/').at(-1)}`);
+        const back = await stems.byPath(
+          `C:\\Users\\someone\\Music\\Kalvoren Stems\\Bounces\\${first.split('/').at(-1)}`,
+        );
         return {
           first,
           second,

@@ -37,7 +37,8 @@ test('every interface symbol is drawn from a font that has it', async ({ page, h
     const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
     const symbol = SYMBOLS[i]!;
     const holders = familiesWith(symbol);
-    for (const font of fonts) if (!holders.includes(font.familyName)) drawnWithout.push(`${symbol} in ${font.familyName}`);
+    for (const font of fonts)
+      if (!holders.includes(font.familyName)) drawnWithout.push(`${symbol} in ${font.familyName}`);
   }
   expect(drawnWithout).toEqual([]);
 });

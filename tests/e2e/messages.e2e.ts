@@ -41,7 +41,7 @@ test.describe('the message toast', () => {
     ];
     for (const [characters, shownMs] of cases) {
       const message = 'x'.repeat(characters);
-      await page.evaluate((text) => services.toast(text), message);
+      await page.evaluate((text) => services.showToast(text), message);
       await expect(toast).toBeVisible();
       await expect(toast).toHaveText(message);
       await page.clock.runFor(shownMs - 1);
@@ -53,9 +53,9 @@ test.describe('the message toast', () => {
 
   test('is replaced by the next message, which restarts the timer', async ({ page }) => {
     const toast = page.locator('#toast');
-    await page.evaluate(() => services.toast('First one'));
+    await page.evaluate(() => services.showToast('First one'));
     await page.clock.runFor(2000);
-    await page.evaluate(() => services.toast('Second one'));
+    await page.evaluate(() => services.showToast('Second one'));
     await expect(toast).toHaveText('Second one');
     await expect(page.getByText('First one')).toHaveCount(0);
     // The first message's timer would have ended here.
@@ -66,7 +66,7 @@ test.describe('the message toast', () => {
   });
 
   test('stays for a given duration instead', async ({ page }) => {
-    await page.evaluate(() => services.toast('Saved', 800));
+    await page.evaluate(() => services.showToast('Saved', 800));
     await page.clock.runFor(799);
     await expect(page.locator('#toast')).toBeVisible();
     await page.clock.runFor(2);
@@ -81,7 +81,7 @@ test.describe('the status line', () => {
   }) => {
     await openEditor(page, host.url);
     const status = page.locator('#status');
-    const steps: Array<[Parameters<Services['setStatus']>, string]> = [
+    const steps: Array<[Parameters<Services['showStatus']>, string]> = [
       [['scan', 'Scanning 3 files'], 'Scanning 3 files'],
       [['stems', 'Stems 10%'], 'Scanning 3 files · Stems 10%'],
       [['scan', 'Scanning 4 files'], 'Scanning 4 files · Stems 10%'],
@@ -91,14 +91,14 @@ test.describe('the status line', () => {
       [['load', ''], ''],
     ];
     for (const [[key, text], shown] of steps) {
-      await page.evaluate(([k, t]) => services.setStatus(k, t), [key, text] as const);
+      await page.evaluate(([k, t]) => services.showStatus(k, t), [key, text] as const);
       await expect(status, `after ${key} = "${text}"`).toHaveText(shown);
     }
   });
 
   test('is cut with an ellipsis at 340 px', async ({ page, host }) => {
     await openEditor(page, host.url);
-    await page.evaluate(() => services.setStatus('stretch', 'Stretching a very long song name '.repeat(8)));
+    await page.evaluate(() => services.showStatus('stretch', 'Stretching a very long song name '.repeat(8)));
     const box = await page.locator('#status').evaluate((el) => ({
       width: el.getBoundingClientRect().width,
       cut: el.scrollWidth > el.clientWidth,
@@ -193,7 +193,9 @@ test.describe('menus', () => {
 
     // The levels are hidden before the action runs, so an action may open the next menu.
     await page.evaluate(() =>
-      services.showMenu(100, 100, [{ label: 'Recent', run: () => services.showMenu(300, 300, [{ label: 'song.kalvoren' }]) }]),
+      services.showMenu(100, 100, [
+        { label: 'Recent', run: () => services.showMenu(300, 300, [{ label: 'song.kalvoren' }]) },
+      ]),
     );
     await level(page, 0).getByText('Recent').click();
     await expect(level(page, 0).getByText('song.kalvoren')).toBeVisible();
@@ -203,7 +205,10 @@ test.describe('menus', () => {
     await openEditor(page, host.url);
     await page.evaluate(() => {
       const ran: string[] = ((globalThis as unknown as { ran: string[] }).ran = []);
-      const items = Array.from({ length: 80 }, (_, i) => ({ label: `Folder ${i + 1}`, run: () => ran.push(`${i + 1}`) }));
+      const items = Array.from({ length: 80 }, (_, i) => ({
+        label: `Folder ${i + 1}`,
+        run: () => ran.push(`${i + 1}`),
+      }));
       services.showMenu(300, 200, items);
     });
     const menu = level(page, 0);

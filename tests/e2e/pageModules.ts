@@ -68,3 +68,20 @@ export async function loadPageModulesWithEntries(page: Page, name: string, modul
   await page.addScriptTag({ type: 'module', content: result.outputFiles[0]!.text });
   await page.waitForFunction((global) => global in globalThis, name);
 }
+
+/** The modules that show a loaded copy's messages on the page (see `showMessagesOfCopy`). */
+export const MESSAGE_MODULES = ['page/src/model/messages', 'page/src/ui/status', 'page/src/ui/toast'];
+export type MessageModules = typeof import('../../page/src/model/messages') &
+  typeof import('../../page/src/ui/status') &
+  typeof import('../../page/src/ui/toast');
+
+/**
+ * A loaded copy of the modules says its messages through its own channel, which the page's own
+ * displays do not hear: connect the copy's displays (it must include MESSAGE_MODULES).
+ */
+export async function showMessagesOfCopy(page: Page, name: string): Promise<void> {
+  await page.evaluate((global) => {
+    const copy = (globalThis as unknown as Record<string, MessageModules>)[global]!;
+    copy.showMessagesOn({ toast: copy.showToast, status: copy.showStatus });
+  }, name);
+}

@@ -33,7 +33,19 @@ const FORMATS: Record<string, string[]> = {
 };
 
 function makeSong(file: string, codec: string[]): void {
-  execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `aevalsrc=exprs=${SONG}:s=22050:d=6`, '-ac', '1', ...codec, file]);
+  execFileSync('ffmpeg', [
+    '-v',
+    'error',
+    '-y',
+    '-f',
+    'lavfi',
+    '-i',
+    `aevalsrc=exprs=${SONG}:s=22050:d=6`,
+    '-ac',
+    '1',
+    ...codec,
+    file,
+  ]);
 }
 
 interface Home {
@@ -170,13 +182,27 @@ test.describe('audio sources in the page', () => {
     const wavKey = songs.find((row) => row.path.endsWith('.wav'))!.key;
     expect(wavKey).not.toBeNull();
     for (const song of songs) {
-      expect(song, song.path).toMatchObject({ analyzed: true, error: false, decoded: false, loopKind: null, key: wavKey });
+      expect(song, song.path).toMatchObject({
+        analyzed: true,
+        error: false,
+        decoded: false,
+        loopKind: null,
+        key: wavKey,
+      });
       expect(song.bpm, song.path).toBeCloseTo(120, 0);
       expect(song.duration!, song.path).toBeGreaterThanOrEqual(5.99);
       expect(song.peaks, song.path).toBe(Math.ceil(song.duration! * 200));
     }
     expect(found[0]).toMatchObject({ path: 'broken.mp3', error: true, analyzed: false });
-    expect(found.at(-1)).toMatchObject({ path: 'Hit.wav', analyzed: true, loopKind: 'ACID one-shot', beatmatch: false, detectedBpm: 0, bpm: null, key: null });
+    expect(found.at(-1)).toMatchObject({
+      path: 'Hit.wav',
+      analyzed: true,
+      loopKind: 'ACID one-shot',
+      beatmatch: false,
+      detectedBpm: 0,
+      bpm: null,
+      key: null,
+    });
 
     const seen = await page.evaluate(() => statusSeen);
     expect(seen[0]).toBe('Scanning folder…');
@@ -238,9 +264,9 @@ test.describe('audio sources in the page', () => {
     await analysed(page);
 
     const again = await rows(page);
-    expect(again.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration }))).toEqual(
-      first.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })),
-    );
+    expect(
+      again.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })),
+    ).toEqual(first.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })));
     // Nothing was read or measured: no decode, no analysis pass.
     expect(again.every((row) => row.analyzed && !row.decoded && row.peaks === null)).toBe(true);
     expect(detecting(await page.evaluate(() => statusSeen))).toEqual([]);
@@ -248,9 +274,15 @@ test.describe('audio sources in the page', () => {
 
   test('keeps the library when a folder cannot be listed', async ({ page }) => {
     await openEditor(page, host.url);
-    await page.evaluate((second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }), home.second);
+    await page.evaluate(
+      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
+      home.second,
+    );
     const gone = path.join(home.root, 'Music/Gone');
-    const entries = await page.evaluate((folder) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Gone', path: folder }), gone);
+    const entries = await page.evaluate(
+      (folder) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Gone', path: folder }),
+      gone,
+    );
     expect(entries).toEqual([]);
     await expect(page.locator('#toast')).toHaveText(`Could not open the folder: Folder not found: ${gone}`);
     expect(await page.evaluate(() => sources.library.libOrder)).toEqual(['Second/One.wav', 'Second/Two.flac']);
@@ -264,14 +296,20 @@ test.describe('audio sources in the page', () => {
       if (message.type() === 'warning') warnings.push(message.text());
     });
     await openEditor(page, host.url);
-    await page.evaluate((second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }), home.second);
+    await page.evaluate(
+      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
+      home.second,
+    );
     await analysed(page);
     const onWorker = await rows(page);
 
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await loadSources(page, { brokenWorkers: true });
-    await page.evaluate((second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }), home.second);
+    await page.evaluate(
+      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
+      home.second,
+    );
     await analysed(page);
     const here = await rows(page);
     expect(here.every((row) => row.analyzed && !row.error)).toBe(true);

@@ -2,19 +2,22 @@
 // the browser tests and the page measurements of the audio sources.
 import type { Page } from '@playwright/test';
 
-import { loadPageModulesWithEntries } from './pageModules';
+import { loadPageModulesWithEntries, MESSAGE_MODULES, showMessagesOfCopy, type MessageModules } from './pageModules';
 
 type Sources = typeof import('../../page/src/audio/libraryFolders') &
   typeof import('../../page/src/audio/library') &
-  typeof import('../../page/src/model/editor');
+  typeof import('../../page/src/model/editor') &
+  MessageModules;
 declare global {
   var sources: Sources;
 }
 
-export function loadSourceModules(page: Page): Promise<void> {
-  return loadPageModulesWithEntries(page, 'sources', [
+export async function loadSourceModules(page: Page): Promise<void> {
+  await loadPageModulesWithEntries(page, 'sources', [
     'page/src/audio/libraryFolders',
     'page/src/audio/library',
     'page/src/model/editor',
+    ...MESSAGE_MODULES,
   ]);
+  await showMessagesOfCopy(page, 'sources');
 }

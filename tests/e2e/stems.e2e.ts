@@ -79,7 +79,8 @@ test.describe('stem separation in browser mode', () => {
       wav.setUint16(34, 16, true);
       text(36, 'data');
       wav.setUint32(40, frames * 2, true);
-      for (let i = 0; i < frames; i++) wav.setInt16(44 + i * 2, Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / 8000)), true);
+      for (let i = 0; i < frames; i++)
+        wav.setInt16(44 + i * 2, Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / 8000)), true);
       const bytes = new Uint8Array(wav.buffer);
 
       const status = await stems.status();
@@ -132,7 +133,11 @@ test.describe('stem separation in browser mode', () => {
   test('ending the program ends a running separation', async ({ page }) => {
     setup = install();
     const log = path.join(setup.root, 'tool-log.jsonl');
-    Object.assign(setup.env, { FAKE_SEPARATE: 'wait', FAKE_RELEASE: path.join(setup.root, 'never'), FAKE_TOOL_LOG: log });
+    Object.assign(setup.env, {
+      FAKE_SEPARATE: 'wait',
+      FAKE_RELEASE: path.join(setup.root, 'never'),
+      FAKE_TOOL_LOG: log,
+    });
     // The process id of the separation run (the check before it logs too).
     const runningTool = () =>
       fs.existsSync(log)

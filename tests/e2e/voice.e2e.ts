@@ -47,7 +47,11 @@ test.describe('voice tools in browser mode', () => {
       async ({ url, downloads }) => {
         const voice = ((await import(url)) as DesktopModule).desktop!.voice;
         const vocal = new Uint8Array([82, 73, 70, 70, 1, 2, 3, 4]);
-        const failure = (promise: Promise<unknown>) => promise.then(() => 'answered', (error: Error) => error.message);
+        const failure = (promise: Promise<unknown>) =>
+          promise.then(
+            () => 'answered',
+            (error: Error) => error.message,
+          );
         return {
           status: await voice.status(),
           added: await voice.addModel(`${downloads}/anna.pth`, `${downloads}/anna.index`, 'Anna: live'),

@@ -49,7 +49,7 @@ class CommandTableTest : public ::testing::Test {
 
 TEST_F(CommandTableTest, RefusesRequestsWithoutTheRightKeyBeforeAnyCommandRuns) {
   for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("nope"),
-                                               std::optional<std::string>(std::string(32, '0'))}) {
+                                                std::optional<std::string>(std::string(32, '0'))}) {
     const auto reply = send(json_request("echo", "{}", key));
     EXPECT_EQ(reply.status, 403);
     EXPECT_EQ(text(reply), "not allowed");
@@ -79,7 +79,10 @@ TEST_F(CommandTableTest, RejectsMalformedJsonWithoutRunningTheCommand) {
 }
 
 TEST_F(CommandTableTest, PassesARawBodyWithItsHeadersButNotTheKey) {
-  WireRequest request{"echo", key_text, "application/octet-stream", Bytes(1000, 7),
+  WireRequest request{"echo",
+                      key_text,
+                      "application/octet-stream",
+                      Bytes(1000, 7),
                       {{"Path", "%2Ftmp%2Fa%20b.wav"}, {"X-Wavelorn-Key", key_text}}};
   const auto reply = send(std::move(request));
   EXPECT_EQ(reply.status, 200);
@@ -212,7 +215,8 @@ TEST_F(CommandTableTest, AnAloneCommandHoldsEveryLaterCommandUntilItHasAnswered)
   // The held commands run in arrival order (the quick worker answers whenever it is done), and
   // what arrived after the second removal waited for that one in turn.
   std::vector<std::string> in_turn;
-  std::copy_if(order.begin(), order.end(), std::back_inserter(in_turn), [](const std::string& a) { return a != "\"quick\""; });
+  std::copy_if(order.begin(), order.end(), std::back_inserter(in_turn),
+               [](const std::string& a) { return a != "\"quick\""; });
   EXPECT_EQ(in_turn, (std::vector<std::string>{"\"removed\"", "{\"n\":1}", "\"removed\"", "{\"n\":2}"}));
   EXPECT_EQ(order.size() - in_turn.size(), 1u);
 }

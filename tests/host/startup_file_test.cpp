@@ -45,7 +45,8 @@ TEST_F(StartupFile, AnswersTheFirstExistingProjectFileAsWritten) {
       {"a dot-file has no extension", {at(".kalvoren")}, std::nullopt},
       {"two project files: the first", {at("LOUD.KALVOREN"), at("Set.kalvoren")}, at("LOUD.KALVOREN")},
       {"skips what does not qualify", {at("song.mp3"), at("gone.kalvoren"), at("Set.kalvoren")}, at("Set.kalvoren")},
-      {"a relative path stays relative", {"./" + fs::relative(at("Set.kalvoren")).string()},
+      {"a relative path stays relative",
+       {"./" + fs::relative(at("Set.kalvoren")).string()},
        "./" + fs::relative(at("Set.kalvoren")).string()},
   };
   for (const auto& c : cases) EXPECT_EQ(find_startup_file(c.args), c.expected) << c.what;

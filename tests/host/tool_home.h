@@ -61,9 +61,7 @@ class ToolHome : public TempHome {
 
   // Lets runs of the "wait" behaviour go on.
   fs::path release_file() const { return home() / "release"; }
-  void hold_runs() const {
-    setenv("FAKE_RELEASE", release_file().c_str(), 1);
-  }
+  void hold_runs() const { setenv("FAKE_RELEASE", release_file().c_str(), 1); }
   void release_runs() const { std::ofstream(release_file()).put('x'); }
 
   template <class Condition>

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -31,9 +30,12 @@ class ScratchHome {
   ~ScratchHome() { fs::remove_all(dir_); }
   const fs::path& path() const { return dir_; }
   std::vector<std::string> env() const {
-    return {"HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
-            "XDG_CACHE_HOME=" + (dir_ / "cache").string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-            "GSETTINGS_BACKEND=memory", "WAVELORN_LOG=commands,console"};
+    return {"HOME=" + dir_.string(),
+            "XDG_DATA_HOME=" + (dir_ / "data").string(),
+            "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+            "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+            "GSETTINGS_BACKEND=memory",
+            "WAVELORN_LOG=commands,console"};
   }
 
  private:
@@ -100,7 +102,8 @@ TEST(Window, OpensLoadsTheEditorAndClosesWhenTheUserClosesIt) {
   ASSERT_TRUE(app.wait_for_output("command startup_file 200", 90s)) << app.output();
 
   Window window = 0;
-  for (int i = 0; i < 100 && !window; ++i, std::this_thread::sleep_for(100ms)) window = find_window_of(display, app.pid());
+  for (int i = 0; i < 100 && !window; ++i, std::this_thread::sleep_for(100ms))
+    window = find_window_of(display, app.pid());
   ASSERT_NE(window, 0u) << "no visible window of the program";
 
   // Asked to open maximized; without a window manager it keeps the restored size.

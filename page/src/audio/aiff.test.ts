@@ -60,7 +60,12 @@ describe('decodeAiff', () => {
   });
 
   it('walks past odd-sized chunks and clamps the frames to the bytes that are there', () => {
-    const bytes = aiffFile({ channels: [left, right], rate: 48000, claimedFrames: 1000, lead: [['NAME', Uint8Array.of(65, 66, 67)]] });
+    const bytes = aiffFile({
+      channels: [left, right],
+      rate: 48000,
+      claimedFrames: 1000,
+      lead: [['NAME', Uint8Array.of(65, 66, 67)]],
+    });
     const audio = decodeAiff(bytes)!;
     expect(audio.length).toBe(6);
     expect(audio.getChannelData(0)[1]).toBeCloseTo(0.5, 4);

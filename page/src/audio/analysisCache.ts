@@ -8,7 +8,18 @@ import './sourceRecord';
 
 /** The fields an entry holds; `key` and `loopKind` only once they are known. */
 export type CachedAnalysis = Partial<
-  Pick<Source, 'bpm' | 'detectedBpm' | 'firstBeat' | 'detectedFirstBeat' | 'duration' | 'beatmatch' | 'beatMap' | 'key' | 'loopKind'>
+  Pick<
+    Source,
+    | 'bpm'
+    | 'detectedBpm'
+    | 'firstBeat'
+    | 'detectedFirstBeat'
+    | 'duration'
+    | 'beatmatch'
+    | 'beatMap'
+    | 'key'
+    | 'loopKind'
+  >
 >;
 
 export function cacheKey(src: Source): string {
@@ -53,7 +64,11 @@ const FIELD_CHECKS: Readonly<Record<keyof CachedAnalysis, (v: unknown) => boolea
   beatMap: (v) => v === null || (Array.isArray(v) && v.every(isAnchorAfter)),
   key: (v) =>
     v === null ||
-    (isRecord(v) && Number.isInteger(v.pc) && (v.pc as number) >= 0 && (v.pc as number) < 12 && (v.mode === 'major' || v.mode === 'minor')),
+    (isRecord(v) &&
+      Number.isInteger(v.pc) &&
+      (v.pc as number) >= 0 &&
+      (v.pc as number) < 12 &&
+      (v.mode === 'major' || v.mode === 'minor')),
   loopKind: (v) => v === null || typeof v === 'string',
 };
 

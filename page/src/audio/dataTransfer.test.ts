@@ -47,10 +47,16 @@ function drop(items: Array<FileSystemEntry | File>): DataTransfer {
 describe('filesFromDataTransfer', () => {
   it('takes dropped audio files by name and walks dropped folders to the bottom', async () => {
     const album = folderEntry('Album', [
-      [fileEntry('01 Intro.MP3'), fileEntry('cover.jpg'), folderEntry('Disc 2', [[fileEntry('b.flac')], [fileEntry('c.opus')]])],
+      [
+        fileEntry('01 Intro.MP3'),
+        fileEntry('cover.jpg'),
+        folderEntry('Disc 2', [[fileEntry('b.flac')], [fileEntry('c.opus')]]),
+      ],
       [fileEntry('02 Song.wav')],
     ]);
-    const entries = await filesFromDataTransfer(drop([fileEntry('Loop.aif'), album, fileEntry('notes.txt'), audio('Plain.m4a')]));
+    const entries = await filesFromDataTransfer(
+      drop([fileEntry('Loop.aif'), album, fileEntry('notes.txt'), audio('Plain.m4a')]),
+    );
     expect(entries.map((entry) => entry.path)).toEqual([
       'Loop.aif',
       'Album/01 Intro.MP3',
@@ -59,7 +65,9 @@ describe('filesFromDataTransfer', () => {
       'Album/02 Song.wav',
       'Plain.m4a',
     ]);
-    expect(entries.every((entry) => entry.file instanceof File && entry.file.name === entry.path.split('/').at(-1))).toBe(true);
+    expect(
+      entries.every((entry) => entry.file instanceof File && entry.file.name === entry.path.split('/').at(-1)),
+    ).toBe(true);
   });
 
   it('leaves out what cannot be read, keeping the rest', async () => {

@@ -40,11 +40,24 @@ describe('ensureDecoded', () => {
     const [a, b] = await Promise.all([ensureDecoded(src), ensureDecoded(src)]);
     expect(a).toBe(b);
     expect(file.reads).toBe(1);
-    expect(src).toMatchObject({ buffer: a, duration: 8, analyzed: true, error: false, loopKind: null, detectedBpm: 120, bpm: 120 });
+    expect(src).toMatchObject({
+      buffer: a,
+      duration: 8,
+      analyzed: true,
+      error: false,
+      loopKind: null,
+      detectedBpm: 120,
+      bpm: 120,
+    });
     expect(src.firstBeat).toBeCloseTo(0.05, 1);
     expect(src.peaks).toHaveLength(1600);
     expect(src.key).not.toBeUndefined();
-    expect(JSON.parse(store.getItem(cacheKey(src))!)).toMatchObject({ bpm: 120, detectedBpm: 120, duration: 8, loopKind: null });
+    expect(JSON.parse(store.getItem(cacheKey(src))!)).toMatchObject({
+      bpm: 120,
+      detectedBpm: 120,
+      duration: 8,
+      loopKind: null,
+    });
     expect(await ensureDecoded(src)).toBe(a);
     expect(file.reads).toBe(1);
   });
@@ -88,7 +101,13 @@ describe('loop files on their first decode', () => {
   it('gives "Kick 128 BPM" of 2 s the tempo of its name from its first beat, unmeasured', async () => {
     const src = source(clicks('Kick 128 BPM.aif', 100, 2));
     await ensureDecoded(src);
-    expect(src).toMatchObject({ loopKind: 'loop (tempo from its name)', bpm: 128, detectedBpm: 128, firstBeat: 0, detectedFirstBeat: 0 });
+    expect(src).toMatchObject({
+      loopKind: 'loop (tempo from its name)',
+      bpm: 128,
+      detectedBpm: 128,
+      firstBeat: 0,
+      detectedFirstBeat: 0,
+    });
   });
 
   it('measures a 4-minute "Song 128 BPM" like any other song', async () => {

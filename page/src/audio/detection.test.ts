@@ -39,6 +39,9 @@ describe('detect', () => {
     expect(await detect(audio, { tempo: false, key: true })).toEqual({ key: expect.any(Object) });
     expect(await detect(audio, { tempo: false, key: false })).toEqual({});
     // Too short to measure: null, not absent.
-    expect(await detect(new PlanarAudio([new Float32Array(100)], 11025), { tempo: true, key: true })).toEqual({ tempo: null, key: null });
+    expect(await detect(new PlanarAudio([new Float32Array(100)], 11025), { tempo: true, key: true })).toEqual({
+      tempo: null,
+      key: null,
+    });
   });
 });

@@ -45,11 +45,23 @@ function song(bpm: number, tonic: number, seconds: number, sr: number): Audio {
   const hiss = noise(7);
   const beat = 60 / bpm;
   for (let k = 0; k * beat < seconds; k++) {
-    strike(drums, sr, k * beat, 0.3, (t) => 0.9 * Math.exp(-t / 0.08) * Math.sin(2 * Math.PI * (50 * t + 3 * (1 - Math.exp(-t / 0.03)))));
+    strike(
+      drums,
+      sr,
+      k * beat,
+      0.3,
+      (t) => 0.9 * Math.exp(-t / 0.08) * Math.sin(2 * Math.PI * (50 * t + 3 * (1 - Math.exp(-t / 0.03)))),
+    );
     if (k % 2) strike(drums, sr, k * beat, 0.2, (t) => 0.45 * Math.exp(-t / 0.04) * hiss());
-    for (const half of [0, 0.5]) strike(drums, sr, (k + half) * beat, 0.05, (t) => 0.15 * Math.exp(-t / 0.008) * hiss());
+    for (const half of [0, 0.5])
+      strike(drums, sr, (k + half) * beat, 0.05, (t) => 0.15 * Math.exp(-t / 0.008) * hiss());
   }
-  const cadence = [[0, 3, 7], [5, 8, 12], [7, 11, 14], [0, 3, 7]];
+  const cadence = [
+    [0, 3, 7],
+    [5, 8, 12],
+    [7, 11, 14],
+    [0, 3, 7],
+  ];
   for (let c = 0; c * 2 < seconds; c++) {
     const chord = cadence[c % cadence.length]!;
     for (const midi of [36 + tonic + chord[0]!, ...chord.map((d) => 48 + tonic + d)]) {
@@ -160,24 +172,27 @@ describe('the WebAssembly core agrees with the native build', () => {
     const good = await save('good.wav', song(128, 9, 20, 44100));
     const bad = path.join(dir, 'bad.wav');
     await writeFile(bad, 'not audio');
-    const failure = await run(ANALYZE, [bad, good]).catch((error: { code: number; stdout: string; stderr: string }) => error);
+    const failure = await run(ANALYZE, [bad, good]).catch(
+      (error: { code: number; stdout: string; stderr: string }) => error,
+    );
     expect(failure).toMatchObject({ code: 1 });
     const { stdout, stderr } = failure as { stdout: string; stderr: string };
     expect(stderr).toBe(`Could not read ${bad}: not a WAV file\n`);
     expect(stdout).toMatch(new RegExp(`^${good}: 128 BPM, first beat \\d\\.\\d{3} s, key Am \\(8A\\)\\n$`));
   });
 
-  it.each([['0', '1e-9'], ['0', '11'], ['0', 'x']])(
-    'refuses a beat length that is no beat: --follow %s %s',
-    async (t0, period) => {
-      const file = await save('short.wav', song(120, 0, 5, 44100));
-      const failure = await run(ANALYZE, ['--follow', t0, period, file]).catch(
-        (error: { code: number; stderr: string }) => error,
-      );
-      expect(failure).toMatchObject({ code: 2 });
-      expect((failure as { stderr: string }).stderr).toContain('a beat length of 0.1 to 10 seconds');
-    },
-  );
+  it.each([
+    ['0', '1e-9'],
+    ['0', '11'],
+    ['0', 'x'],
+  ])('refuses a beat length that is no beat: --follow %s %s', async (t0, period) => {
+    const file = await save('short.wav', song(120, 0, 5, 44100));
+    const failure = await run(ANALYZE, ['--follow', t0, period, file]).catch(
+      (error: { code: number; stderr: string }) => error,
+    );
+    expect(failure).toMatchObject({ code: 2 });
+    expect((failure as { stderr: string }).stderr).toContain('a beat length of 0.1 to 10 seconds');
+  });
 
   it('on tempo and key of the song it was made from', async () => {
     const a = song(128, 9, 20, 44100);

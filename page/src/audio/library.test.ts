@@ -7,8 +7,10 @@ import { provideSourceHooks } from './sourceHooks';
 import { aiffFile, clickTrack, memoryFile, type MemoryFile } from './testing/audioBytes';
 import { MemoryStorage } from './testing/memoryStorage';
 import { editor, resetEditor } from '../model/editor';
+import { showMessagesOn } from '../model/messages';
 import { newProjectState, replaceState, state } from '../model/project';
 import type { Source } from '../model/source';
+import { showStatus } from '../ui/status';
 
 const cleanups: Array<() => void> = [];
 let statusLine: string[];
@@ -30,6 +32,7 @@ beforeEach(() => {
     },
   };
   vi.stubGlobal('document', { getElementById: (id: string) => (id === 'status' ? line : null) });
+  cleanups.push(showMessagesOn({ toast: () => {}, status: showStatus }));
 });
 
 afterEach(() => {
@@ -42,14 +45,18 @@ function song(path: string, seconds = 5): FileEntry & { file: MemoryFile } {
   return { file: memoryFile(aiffFile({ channels: [clickTrack(120, seconds, 8000)], rate: 8000 }), name), path };
 }
 
-const sourceAt = (path: string, folder: string | null = 'Music') => editor.sources.get(folder ? `${folder}/${path}` : path)!;
+const sourceAt = (path: string, folder: string | null = 'Music') =>
+  editor.sources.get(folder ? `${folder}/${path}` : path)!;
 
 describe('loadFileList', () => {
   it('shows a folder sorted by path, numbers as numbers, case and accents ignored', async () => {
     const paths = ['Track 10.aif', 'track 2.aif', 'Zed.aif', 'Élan.aif', 'elbow.aif', 'alpha/b.aif'];
     let rendered = 0;
     cleanups.push(provideSourceHooks({ renderLibrary: () => rendered++ }));
-    const analysed = loadFileList(paths.map((p) => song(p, 1)), 'Music');
+    const analysed = loadFileList(
+      paths.map((p) => song(p, 1)),
+      'Music',
+    );
     expect(library.libOrder).toEqual(
       ['alpha/b.aif', 'Élan.aif', 'elbow.aif', 'track 2.aif', 'Track 10.aif', 'Zed.aif'].map((p) => `Music/${p}`),
     );
@@ -92,10 +99,26 @@ describe('analyzeLibrary', () => {
   });
 
   it('gives back the samples of songs not in use, and goes on past a broken file', async () => {
-    const unreadable: AudioFile = { name: 'bad.wav', size: 1, lastModified: 1, arrayBuffer: () => Promise.reject(new Error('gone')) };
-    state.clips.push({ id: 'c1', trackId: 't1', sourceId: 'Music/used.aif', startBeat: 0, offset: 0, length: 1, gain: 1 });
+    const unreadable: AudioFile = {
+      name: 'bad.wav',
+      size: 1,
+      lastModified: 1,
+      arrayBuffer: () => Promise.reject(new Error('gone')),
+    };
+    state.clips.push({
+      id: 'c1',
+      trackId: 't1',
+      sourceId: 'Music/used.aif',
+      startBeat: 0,
+      offset: 0,
+      length: 1,
+      gain: 1,
+    });
     cleanups.push(provideSourceHooks({ isPreviewed: (src) => src.path === 'heard.aif' }));
-    await loadFileList([song('free.aif'), song('used.aif'), song('heard.aif'), { file: unreadable, path: 'bad.wav' }], 'Music');
+    await loadFileList(
+      [song('free.aif'), song('used.aif'), song('heard.aif'), { file: unreadable, path: 'bad.wav' }],
+      'Music',
+    );
 
     expect(sourceAt('bad.wav')).toMatchObject({ error: true, analyzed: false });
     expect(sourceAt('free.aif')).toMatchObject({ analyzed: true, buffer: null });
@@ -117,7 +140,9 @@ describe('analyzeLibrary', () => {
     const first = [song('a1.aif'), song('a2.aif'), song('a3.aif')];
     // The second folder opens as soon as the first song of the first one is done.
     let secondPass: Promise<void> | undefined;
-    cleanups.push(provideSourceHooks({ updateLibRow: () => void (secondPass ??= loadFileList([song('b1.aif')], 'B')) }));
+    cleanups.push(
+      provideSourceHooks({ updateLibRow: () => void (secondPass ??= loadFileList([song('b1.aif')], 'B')) }),
+    );
     await loadFileList(first, 'A');
     await secondPass;
     expect(first.map((entry) => entry.file.reads)).toEqual([1, 0, 0]);

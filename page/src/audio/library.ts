@@ -7,7 +7,7 @@ import type { FileEntry } from './audioFiles';
 import { isUsed, makeSource } from './sources';
 import { editor } from '../model/editor';
 import type { Source } from '../model/source';
-import { setStatus } from '../ui/status';
+import { setStatus } from '../model/messages';
 
 /** Desktop folders travel as these records; `name` is the last part of `path`. */
 export interface FolderRecord {

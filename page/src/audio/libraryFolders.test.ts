@@ -21,7 +21,10 @@ describe('remembered folders', () => {
     rememberFolder(folder('/home/me/Music/House'));
     rememberFolder(folder('/mnt/usb/Techno'));
     rememberFolder(folder('/mnt/usb/House'));
-    expect(JSON.parse(store.getItem('kalvoren:folders')!)).toEqual({ House: '/mnt/usb/House', Techno: '/mnt/usb/Techno' });
+    expect(JSON.parse(store.getItem('kalvoren:folders')!)).toEqual({
+      House: '/mnt/usb/House',
+      Techno: '/mnt/usb/Techno',
+    });
     expect(store.getItem('kalvoren:lastFolder')).toBe('/mnt/usb/House');
     expect(rememberedFolder('lastLibrary')).toEqual({ desktop: true, name: 'House', path: '/mnt/usb/House' });
     expect(rememberedFolder('dir:Techno')).toEqual({ desktop: true, name: 'Techno', path: '/mnt/usb/Techno' });

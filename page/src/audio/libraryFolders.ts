@@ -6,8 +6,7 @@ import type { FileEntry } from './audioFiles';
 import { basename, desktop, DesktopFile } from '../../desktop';
 import { isRecord } from '../bridge/answers';
 import { readJsonSetting, readSetting, writeSetting } from '../model/settingsStore';
-import { setStatus } from '../ui/status';
-import { toast } from '../ui/toast';
+import { setStatus, toast } from '../model/messages';
 
 const FOLDERS_KEY = 'kalvoren:folders';
 const LAST_FOLDER_KEY = 'kalvoren:lastFolder';

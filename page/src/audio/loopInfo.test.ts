@@ -13,15 +13,43 @@ function freshSource(name = 'loop.wav') {
 
 describe('readLoopInfo', () => {
   it.each<[string, ArrayBuffer, LoopInfo | null]>([
-    ['an ACID one-shot (flag bit 0)', riffWave([fmt, acidChunk({ flags: 0x1, beats: 4, tempo: 120 })]), { kind: 'ACID one-shot', oneShot: true }],
-    ['an ACID loop with beats and tempo', riffWave([fmt, acidChunk({ flags: 0x2, beats: 4, tempo: 100 })]), { kind: 'ACID loop', beats: 4, bpm: 100 }],
-    ['an ACID loop with only beats', riffWave([acidChunk({ beats: 8, tempo: 900 })]), { kind: 'ACID loop', beats: 8, bpm: null }],
-    ['an ACID loop with only a tempo', riffWave([acidChunk({ tempo: 87.5 })]), { kind: 'ACID loop', beats: null, bpm: 87.5 }],
+    [
+      'an ACID one-shot (flag bit 0)',
+      riffWave([fmt, acidChunk({ flags: 0x1, beats: 4, tempo: 120 })]),
+      { kind: 'ACID one-shot', oneShot: true },
+    ],
+    [
+      'an ACID loop with beats and tempo',
+      riffWave([fmt, acidChunk({ flags: 0x2, beats: 4, tempo: 100 })]),
+      { kind: 'ACID loop', beats: 4, bpm: 100 },
+    ],
+    [
+      'an ACID loop with only beats',
+      riffWave([acidChunk({ beats: 8, tempo: 900 })]),
+      { kind: 'ACID loop', beats: 8, bpm: null },
+    ],
+    [
+      'an ACID loop with only a tempo',
+      riffWave([acidChunk({ tempo: 87.5 })]),
+      { kind: 'ACID loop', beats: null, bpm: 87.5 },
+    ],
     ['an "acid" chunk saying nothing', riffWave([acidChunk({ tempo: 10 })]), null],
-    ['an "acid" chunk after an odd-sized one', riffWave([['LIST', Uint8Array.of(1, 2, 3)], acidChunk({ beats: 2 })]), { kind: 'ACID loop', beats: 2, bpm: null }],
+    [
+      'an "acid" chunk after an odd-sized one',
+      riffWave([['LIST', Uint8Array.of(1, 2, 3)], acidChunk({ beats: 2 })]),
+      { kind: 'ACID loop', beats: 2, bpm: null },
+    ],
     ['an "acid" chunk shorter than 24 bytes', riffWave([['acid', new Uint8Array(20)]]), null],
-    ['an Apple Loop', aiffFile({ channels: [new Float32Array(4)], rate: 44100, extra: [bascChunk(16)] }), { kind: 'Apple Loop', beats: 16 }],
-    ['an AIFF "basc" chunk of 0 beats', aiffFile({ channels: [new Float32Array(4)], rate: 44100, extra: [bascChunk(0)] }), null],
+    [
+      'an Apple Loop',
+      aiffFile({ channels: [new Float32Array(4)], rate: 44100, extra: [bascChunk(16)] }),
+      { kind: 'Apple Loop', beats: 16 },
+    ],
+    [
+      'an AIFF "basc" chunk of 0 beats',
+      aiffFile({ channels: [new Float32Array(4)], rate: 44100, extra: [bascChunk(0)] }),
+      null,
+    ],
   ])('finds %s', (_, bytes, info) => {
     expect(readLoopInfo(bytes, 'untitled.wav')).toEqual(info);
   });
@@ -61,7 +89,13 @@ describe('applyLoopInfo', () => {
   it('takes the tempo that makes the file whole beats over the stored one: 4 beats in 2.0 s is 120', () => {
     const src = freshSource();
     expect(applyLoopInfo(src, { kind: 'ACID loop', beats: 4, bpm: 100 }, 2.0)).toBe(true);
-    expect(src).toMatchObject({ loopKind: 'ACID loop', bpm: 120, detectedBpm: 120, detectedFirstBeat: 0, firstBeat: 0 });
+    expect(src).toMatchObject({
+      loopKind: 'ACID loop',
+      bpm: 120,
+      detectedBpm: 120,
+      detectedFirstBeat: 0,
+      firstBeat: 0,
+    });
   });
 
   it('rounds to 3 decimals and keeps a tempo already set', () => {

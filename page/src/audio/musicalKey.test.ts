@@ -25,7 +25,9 @@ describe('keysMatch', () => {
   const key = (code: string) => {
     const num = Number(code.slice(0, -1));
     const minor = code.endsWith('A');
-    const info = [...Array(12).keys()].map((pc) => keyInfo({ pc, mode: minor ? 'minor' : 'major' })!).find((k) => k.num === num)!;
+    const info = [...Array(12).keys()]
+      .map((pc) => keyInfo({ pc, mode: minor ? 'minor' : 'major' })!)
+      .find((k) => k.num === num)!;
     return info;
   };
 

@@ -76,12 +76,28 @@ describe('makeSource', () => {
 
   it('takes the analysis from the cache entry of the same path, size and time, in any folder', () => {
     const analysed = makeSource(memoryFile(bytes(10), 'a.wav'), 'Live/a.wav', 'Old');
-    Object.assign(analysed, { bpm: 126, detectedBpm: 125.5, firstBeat: 0.25, duration: 200, key: { pc: 9, mode: 'minor' }, loopKind: null });
+    Object.assign(analysed, {
+      bpm: 126,
+      detectedBpm: 125.5,
+      firstBeat: 0.25,
+      duration: 200,
+      key: { pc: 9, mode: 'minor' },
+      loopKind: null,
+    });
     saveCache(analysed);
     expect(cacheKey(analysed)).toBe('kalvoren:Live/a.wav|10|1700000000000');
 
     const again = makeSource(memoryFile(bytes(10), 'a.wav'), 'Live/a.wav', 'New');
-    expect(again).toMatchObject({ analyzed: true, bpm: 126, detectedBpm: 125.5, firstBeat: 0.25, duration: 200, key: { pc: 9, mode: 'minor' }, loopKind: null, beatMap: null });
+    expect(again).toMatchObject({
+      analyzed: true,
+      bpm: 126,
+      detectedBpm: 125.5,
+      firstBeat: 0.25,
+      duration: 200,
+      key: { pc: 9, mode: 'minor' },
+      loopKind: null,
+      beatMap: null,
+    });
 
     const changed = makeSource(memoryFile(bytes(12), 'a.wav'), 'Live/a.wav', 'Newer');
     expect(changed).toMatchObject({ analyzed: false, bpm: null });
@@ -131,9 +147,20 @@ describe('makeSource', () => {
   it('replaces a missing placeholder, keeping the project timing over the cache, and decodes it on the next turn', async () => {
     const audio = aiffFile({ channels: [clickTrack(120, 6, 11025)], rate: 11025 });
     const found = memoryFile(audio, 'a.aif');
-    store.setItem(`kalvoren:a.aif|${audio.byteLength}|1700000000000`, '{"bpm": 120, "detectedBpm": 120, "firstBeat": 0.1, "key": {"pc": 2, "mode": "major"}}');
+    store.setItem(
+      `kalvoren:a.aif|${audio.byteLength}|1700000000000`,
+      '{"bpm": 120, "detectedBpm": 120, "firstBeat": 0.1, "key": {"pc": 2, "mode": "major"}}',
+    );
     const placeholder = newSourceRecord('Music/a.aif', memoryFile(bytes(1), 'a.aif'), 'a.aif', 'Music');
-    Object.assign(placeholder, { file: null, missing: true, analyzed: true, bpm: 121.5, firstBeat: 0, stemOf: '/s/Song (4 stems)', beatmatch: false });
+    Object.assign(placeholder, {
+      file: null,
+      missing: true,
+      analyzed: true,
+      bpm: 121.5,
+      firstBeat: 0,
+      stemOf: '/s/Song (4 stems)',
+      beatmatch: false,
+    });
     editor.sources.set(placeholder.id, placeholder);
 
     let stopWatching = () => {};
@@ -141,7 +168,15 @@ describe('makeSource', () => {
     const src = makeSource(found, 'a.aif', 'Music');
     expect(src).not.toBe(placeholder);
     expect(editor.sources.get('Music/a.aif')).toBe(src);
-    expect(src).toMatchObject({ bpm: 121.5, firstBeat: 0, detectedBpm: 120, key: { pc: 2, mode: 'major' }, stemOf: '/s/Song (4 stems)', beatmatch: false, file: found });
+    expect(src).toMatchObject({
+      bpm: 121.5,
+      firstBeat: 0,
+      detectedBpm: 120,
+      key: { pc: 2, mode: 'major' },
+      stemOf: '/s/Song (4 stems)',
+      beatmatch: false,
+      file: found,
+    });
     expect(src.missing).toBeUndefined();
     expect(found.reads).toBe(0);
 

@@ -102,7 +102,8 @@ export function encodeHeaders(values: HeaderValues): Record<string, string> {
   const encoded: Record<string, string> = {};
   for (const [name, value] of Object.entries(values)) {
     if (value === undefined) continue;
-    const text = typeof value === 'boolean' ? (value ? '1' : '0') : Array.isArray(value) ? value.join(',') : String(value);
+    const text =
+      typeof value === 'boolean' ? (value ? '1' : '0') : Array.isArray(value) ? value.join(',') : String(value);
     encoded[name] = headerValue(text);
   }
   return encoded;

@@ -20,7 +20,10 @@ function clip(sourceId: string, fields: Partial<Clip>): Clip {
 const tempoMaps: Array<[string, () => void]> = [
   ['steady 120', () => {}],
   ['steady 87', () => (state.bpm = 87)],
-  ['ramps and jumps', () => (state.tempos = [makeTempoMarker(6, 150, true), makeTempoMarker(11, 70), makeTempoMarker(16, 100, true)])],
+  [
+    'ramps and jumps',
+    () => (state.tempos = [makeTempoMarker(6, 150, true), makeTempoMarker(11, 70), makeTempoMarker(16, 100, true)]),
+  ],
 ];
 
 beforeEach(() => {
@@ -40,7 +43,13 @@ describe('a beat-matched clip', () => {
   });
 
   it('follows the anchors of its beat map', () => {
-    addSource('live.wav', { beatMap: [{ t: 0, beat: 0 }, { t: 2, beat: 4 }, { t: 5, beat: 8 }] });
+    addSource('live.wav', {
+      beatMap: [
+        { t: 0, beat: 0 },
+        { t: 2, beat: 4 },
+        { t: 5, beat: 8 },
+      ],
+    });
     const c = clip('live.wav', { startBeat: 2, offset: 1, length: 4 });
     expect(clipSrcAt(c, 4)).toBeCloseTo(2, 12);
     expect(clipSrcAt(c, 6)).toBeCloseTo(3.5, 12);
@@ -70,7 +79,13 @@ describe('a clip whose file is not beat-matched', () => {
 describe('clipBeatAt', () => {
   it('inverts clipSrcAt for both kinds of file across tempo changes', () => {
     addSource('matched.wav', { bpm: 93, firstBeat: 0.21 });
-    addSource('mapped.wav', { beatMap: [{ t: 0.4, beat: 0 }, { t: 2.9, beat: 4 }, { t: 5.1, beat: 8 }] });
+    addSource('mapped.wav', {
+      beatMap: [
+        { t: 0.4, beat: 0 },
+        { t: 2.9, beat: 4 },
+        { t: 5.1, beat: 8 },
+      ],
+    });
     addSource('free.wav', { beatmatch: false });
     tempoMaps[2]![1]();
     for (const id of ['matched.wav', 'mapped.wav', 'free.wav']) {

@@ -16,11 +16,14 @@ const MARKERS = 500;
 const CLIPS = 2000;
 const SONGS = 200;
 
-state.tempos = Array.from({ length: MARKERS }, (_, i) => makeTempoMarker(8 * (i + 1), 80 + ((i * 37) % 90), i % 5 === 0));
+state.tempos = Array.from({ length: MARKERS }, (_, i) =>
+  makeTempoMarker(8 * (i + 1), 80 + ((i * 37) % 90), i % 5 === 0),
+);
 for (let i = 0; i < SONGS; i++) {
   const id = `song${i}.wav`;
   const src = { id, bpm: 90 + (i % 60), firstBeat: 0.1 * (i % 7), beatmatch: i % 2 === 0 } as Source;
-  if (i % 10 === 0) src.beatMap = Array.from({ length: 64 }, (_, k) => ({ t: 0.3 + k * 0.52 + 0.01 * Math.sin(k), beat: 4 * k }));
+  if (i % 10 === 0)
+    src.beatMap = Array.from({ length: 64 }, (_, k) => ({ t: 0.3 + k * 0.52 + 0.01 * Math.sin(k), beat: 4 * k }));
   editor.sources.set(id, src);
 }
 const clips: Clip[] = Array.from({ length: CLIPS }, (_, i) => ({

@@ -81,7 +81,13 @@ describe('envAt and envPoints', () => {
   });
 
   it('lists fade steps and gain points strictly inside the range, in order', () => {
-    const shaped = { ...c, gainPts: [{ r: 3, v: 0.5 }, { r: 0.5, v: 1 }] };
+    const shaped = {
+      ...c,
+      gainPts: [
+        { r: 3, v: 0.5 },
+        { r: 0.5, v: 1 },
+      ],
+    };
     state.clips = [shaped];
     const env = clipEnvelope(shaped);
     const all = envPoints(shaped, env, -Infinity, Infinity);

@@ -60,6 +60,11 @@ describe('display formats', () => {
   });
 
   it('strips only the last extension', () => {
-    expect(['song.mp3', 'my.song.wav', 'noext', 'dir.v2/take'].map(stripExt)).toEqual(['song', 'my.song', 'noext', 'dir']);
+    expect(['song.mp3', 'my.song.wav', 'noext', 'dir.v2/take'].map(stripExt)).toEqual([
+      'song',
+      'my.song',
+      'noext',
+      'dir',
+    ]);
   });
 });

@@ -26,7 +26,7 @@ it('snaps to the nearest line of the grid, halves rounding up, unless off or hel
   }
 });
 
-it('measures bars in the project\'s beats per bar', () => {
+it("measures bars in the project's beats per bar", () => {
   state.beatsPerBar = 3;
   editor.snapMode = 'bar';
   expect(gridSize()).toBe(3);

@@ -43,7 +43,9 @@ describe('startEditor', () => {
     let answer!: () => void;
     disposers.push(
       onStart('startupFile', () => void ran.push('startup file')),
-      onStart('recover', () => new Promise<void>((resolve) => (answer = resolve)).then(() => void ran.push('recovered'))),
+      onStart('recover', () =>
+        new Promise<void>((resolve) => (answer = resolve)).then(() => void ran.push('recovered')),
+      ),
       onStart('setUp', () => void ran.push('set up')),
       onStart('firstDraw', () => void ran.push('drawn')),
       onStart('session', () => void ran.push('session')),

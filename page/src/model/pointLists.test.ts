@@ -31,7 +31,7 @@ describe('ptsValueAt', () => {
     expect(ptsValueAt([], 2, 0.8)).toBe(0.8);
   });
 
-  it('reads a clip\'s gain and pan lines relative to its start', () => {
+  it("reads a clip's gain and pan lines relative to its start", () => {
     expect(clipGainAt(clip({ gain: 2, gainPts: line }), 12)).toBeCloseTo(0.8, 12);
     expect(clipGainAt(clip({ gain: 0.5 }), 12)).toBe(0.5);
     expect(clipPanAt(clip({ pan: -0.3 }), 12)).toBe(-0.3);

@@ -44,10 +44,16 @@ describe('new tracks', () => {
 
 describe('fxOf', () => {
   it('completes records saved before tone, filter and vocal settings existed, in place', () => {
-    const old = { fx: { echo: { on: true, time: 0.5, feedback: 0.2, mix: 0.1 }, reverb: { on: false, size: 1, mix: 0.2 } } };
+    const old = {
+      fx: { echo: { on: true, time: 0.5, feedback: 0.2, mix: 0.1 }, reverb: { on: false, size: 1, mix: 0.2 } },
+    };
     const fx = fxOf(old);
     expect(fx).toBe(old.fx);
-    expect(fx).toEqual({ ...defaultFx(), echo: { on: true, time: 0.5, feedback: 0.2, mix: 0.1 }, reverb: { on: false, size: 1, mix: 0.2 } });
+    expect(fx).toEqual({
+      ...defaultFx(),
+      echo: { on: true, time: 0.5, feedback: 0.2, mix: 0.1 },
+      reverb: { on: false, size: 1, mix: 0.2 },
+    });
     const none: { fx?: undefined } = {};
     expect(fxOf(none)).toEqual(defaultFx());
     expect(none.fx).toEqual(defaultFx());
@@ -56,7 +62,13 @@ describe('fxOf', () => {
 
 describe('fade shapes', () => {
   it('run from 0 to 1 with their own bend, and fall back to linear', () => {
-    const atQuarter = { fast: 1 - 0.75 ** 3, linear: 0.25, slow: 0.25 ** 3, smooth: 0.5 - 0.5 * Math.cos(Math.PI / 4), sharp: 0.5 - 0.5 * 0.5 ** 3 };
+    const atQuarter = {
+      fast: 1 - 0.75 ** 3,
+      linear: 0.25,
+      slow: 0.25 ** 3,
+      smooth: 0.5 - 0.5 * Math.cos(Math.PI / 4),
+      sharp: 0.5 - 0.5 * 0.5 ** 3,
+    };
     for (const [name, { fn }] of Object.entries(CURVES)) {
       expect([fn(0), fn(1)], name).toEqual([0, 1]);
       expect(fn(0.25), name).toBeCloseTo(atQuarter[name as keyof typeof atQuarter], 12);

@@ -102,7 +102,15 @@ export interface ProjectState {
 }
 
 export function newProjectState(): ProjectState {
-  return { bpm: 120, beatsPerBar: 4, tracks: [], clips: [], tempos: [], markers: [], master: { volume: 1, limiter: true } };
+  return {
+    bpm: 120,
+    beatsPerBar: 4,
+    tracks: [],
+    clips: [],
+    tempos: [],
+    markers: [],
+    master: { volume: 1, limiter: true },
+  };
 }
 
 /** The one project of the editor page; replaced as a whole with `replaceState`. */
@@ -113,7 +121,16 @@ export function replaceState(next: ProjectState): void {
   Object.assign(state, next);
 }
 
-export const TRACK_COLORS = ['#4fb3ff', '#ff8a4f', '#7ddc6f', '#c792ff', '#ffd84f', '#ff5f8a', '#4fe0d0', '#a0a8ff'] as const;
+export const TRACK_COLORS = [
+  '#4fb3ff',
+  '#ff8a4f',
+  '#7ddc6f',
+  '#c792ff',
+  '#ffd84f',
+  '#ff5f8a',
+  '#4fe0d0',
+  '#a0a8ff',
+] as const;
 
 // Never reset, not even by a new or opened project, so colours keep rotating from project to project.
 let colorCounter = 0;

@@ -104,7 +104,7 @@ describe('srcSpanBeats', () => {
     expect(srcSpanBeats(undefined, 4, 2)).toBeCloseTo(2, 12);
   });
 
-  it('counts the file\'s own beats from its first beat when beat-matched, wherever it lands', () => {
+  it("counts the file's own beats from its first beat when beat-matched, wherever it lands", () => {
     editor.sources.set('song.wav', song());
     expect(srcSpanBeats(song(), 0, 3)).toBe(6);
     expect(srcSpanBeats(song(), 37, 3)).toBe(6);

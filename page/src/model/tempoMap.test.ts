@@ -13,7 +13,9 @@ function spread(lo: number, hi: number, n = 400): number[] {
 }
 
 function expectNear(actual: number, expected: number, what: string): void {
-  expect(Math.abs(actual - expected), `${what}: ${actual} vs ${expected}`).toBeLessThan(1e-9 * Math.max(1, Math.abs(expected)));
+  expect(Math.abs(actual - expected), `${what}: ${actual} vs ${expected}`).toBeLessThan(
+    1e-9 * Math.max(1, Math.abs(expected)),
+  );
 }
 
 beforeEach(() => replaceState(newProjectState()));
@@ -40,21 +42,32 @@ describe('the tempo map', () => {
   });
 
   it('treats a ramp into the same tempo as steady', () => {
-    project(100, [[8, 100, true], [16, 150]]);
+    project(100, [
+      [8, 100, true],
+      [16, 150],
+    ]);
     const [first] = tempoSegs();
     expect(first!.ramp).toBe(false);
     expectNear(beatToSec(8), 4.8, 'beat 8 at a steady 100 BPM');
   });
 
   it('keeps the last tempo beyond the last marker and extends linearly', () => {
-    project(120, [[4, 150], [12, 80, true]]);
+    project(120, [
+      [4, 150],
+      [12, 80, true],
+    ]);
     expect(bpmAt(12)).toBe(80);
     expect(bpmAt(500)).toBe(80);
     expectNear(beatToSec(112) - beatToSec(12), (100 * 60) / 80, '100 beats at 80 BPM');
   });
 
   it('ignores markers at beat 0 or before, and lets the later of two markers on one beat win', () => {
-    project(120, [[0, 60], [-2, 200], [4, 90], [4, 140]]);
+    project(120, [
+      [0, 60],
+      [-2, 200],
+      [4, 90],
+      [4, 140],
+    ]);
     const segs = tempoSegs();
     expect(segs.map((s) => [s.beat, s.bpm, s.len])).toEqual([
       [0, 120, 4],
@@ -67,7 +80,10 @@ describe('the tempo map', () => {
   });
 
   it('uses marker list order, not beat order, only to break ties', () => {
-    project(120, [[16, 60], [8, 180]]);
+    project(120, [
+      [16, 60],
+      [8, 180],
+    ]);
     expect(bpmAt(10)).toBe(180);
     expect(bpmAt(20)).toBe(60);
   });

@@ -3,7 +3,7 @@
 
 import { desktop, type AddonKind, type ToolStatus } from '../../desktop';
 import { askQuestion } from '../ui/question';
-import { toast } from '../ui/toast';
+import { toast } from '../model/messages';
 
 const INSTALLER_OPENED =
   'The installer opened in its own window. When it says it\'s done, come back and click "Check again" (or reopen the tool).';

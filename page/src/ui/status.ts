@@ -1,24 +1,13 @@
-// The status line in the toolbar: one part per long-running job, in the order the jobs first
-// showed, joined by " · ". Every owner removes its part when done, also when it failed.
+// The display of the status line in the toolbar: one part per long-running job, in the order the
+// jobs first showed, joined by " · ". Every owner removes its part when done, also when it failed
+// (parts are said through model/messages).
 
-export type StatusKey =
-  | 'analyze'
-  | 'scan'
-  | 'load'
-  | 'stretch'
-  | 'stems'
-  | 'voice'
-  | 'tune'
-  | 'harm'
-  | 'bounce'
-  | 'media'
-  | 'proj'
-  | 'rec';
+import type { StatusKey } from '../model/messages';
 
 const parts = new Map<StatusKey, string>();
 
 /** Sets a part, replacing its text in place; an empty text removes it. */
-export function setStatus(key: StatusKey, text: string): void {
+export function showStatus(key: StatusKey, text: string): void {
   if (text) parts.set(key, text);
   else parts.delete(key);
   const line = document.getElementById('status');

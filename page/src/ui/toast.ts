@@ -1,5 +1,5 @@
-// The message toast: one area at the bottom centre; a new message replaces the shown one and
-// restarts its timer.
+// The display of the message toast: one area at the bottom centre; a new message replaces the
+// shown one and restarts its timer. Messages are said through model/messages.
 
 const MS_PER_CHARACTER = 45;
 const SHORTEST_MS = 2600;
@@ -13,7 +13,7 @@ export function toastDuration(message: string): number {
 
 let timer: ReturnType<typeof setTimeout> | undefined;
 
-export function toast(message: string, durationMs = toastDuration(message)): void {
+export function showToast(message: string, durationMs = toastDuration(message)): void {
   const area = document.getElementById('toast');
   if (!area) return;
   clearTimeout(timer);

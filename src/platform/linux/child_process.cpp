@@ -20,7 +20,6 @@ namespace {
 // gigabytes of warnings without the host's memory growing with them.
 constexpr std::size_t kept_error_output = 256 * 1024;
 
-
 // Children still running, by process id (each is also the id of its process group).
 struct Registry {
   std::mutex mutex;

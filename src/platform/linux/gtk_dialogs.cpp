@@ -45,19 +45,19 @@ std::string any_case_pattern(const std::string& extension) {
 void add_filter(GtkFileChooser* chooser, const FileFilter& wanted) {
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, wanted.name.c_str());
-  for (const auto& extension : wanted.extensions) gtk_file_filter_add_pattern(filter, any_case_pattern(extension).c_str());
+  for (const auto& extension : wanted.extensions)
+    gtk_file_filter_add_pattern(filter, any_case_pattern(extension).c_str());
   gtk_file_chooser_add_filter(chooser, filter);
 }
 
 }  // namespace
 
-GtkResponseType GtkDialogs::show_message_box(GtkMessageType type, GtkButtonsType buttons,
-                                             const std::string& message) {
+GtkResponseType GtkDialogs::show_message_box(GtkMessageType type, GtkButtonsType buttons, const std::string& message) {
   std::promise<GtkResponseType> answer;
   auto answered = answer.get_future();
   post_to_window_thread([this, type, buttons, message, &answer] {
-    GtkWidget* box = gtk_message_dialog_new(parent_, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s",
-                                            message.c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(parent_, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(box), std::string(app::product_name).c_str());
     show_until_response(box, [&answer](GtkDialog*, GtkResponseType response) { answer.set_value(response); });
   });

@@ -91,9 +91,8 @@ Status GtkMainWindow::open() {
   GObjectPtr<WebKitWebsitePolicies> policies(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "user-content-manager", content.get(), "website-policies",
-                                            policies.get(), nullptr));
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                            content.get(), "website-policies", policies.get(), nullptr));
   if (!view) return fail("WebKitGTK could not make a web view");
   view_ = WEBKIT_WEB_VIEW(view);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -141,8 +140,8 @@ gboolean GtkMainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 void GtkMainWindow::ask_page_to_close() {
   if (close_asked_) return;  // the page is still answering the previous request
   close_asked_ = true;
-  webkit_web_view_call_async_javascript_function(view_, "return globalThis.wavelornCloseRequested();", -1,
-                                                 nullptr, nullptr, nullptr, nullptr, &on_close_answer, this);
+  webkit_web_view_call_async_javascript_function(view_, "return globalThis.wavelornCloseRequested();", -1, nullptr,
+                                                 nullptr, nullptr, nullptr, &on_close_answer, this);
 }
 
 void GtkMainWindow::on_close_answer(GObject* view, GAsyncResult* result, gpointer data) {

@@ -23,8 +23,8 @@ bridge::WireRequest wire_request(std::string_view command, SoupMessageHeaders* h
 
 GBytes* take_bytes(bridge::Bytes bytes) {
   auto* owned = new bridge::Bytes(std::move(bytes));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<bridge::Bytes*>(data); }, owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<bridge::Bytes*>(data); }, owned);
 }
 
 }  // namespace wavelorn::platform

@@ -4,11 +4,10 @@
 #include "addons/addons.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "addons/addons_commands.h"
 #include "app/folders.h"

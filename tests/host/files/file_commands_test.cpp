@@ -103,7 +103,7 @@ TEST_F(FileCommands, AnswersFileListingsAndFileInformationAsJson) {
   const auto listing = call("scan_folder", {{"path", (home() / "Songs").string()}});
   ASSERT_EQ(listing.status, 200) << text(listing);
   EXPECT_EQ(json(listing), Json::parse(R"([{"path":")" + song.string() +
-                                        R"(","rel":"Live/c.flac","name":"c.flac","size":3,"modified":1500000000000}])"));
+                                       R"(","rel":"Live/c.flac","name":"c.flac","size":3,"modified":1500000000000}])"));
   EXPECT_EQ(json(call("file_info", {{"path", song.string()}})), Json::parse(R"({"size":3,"modified":1500000000000})"));
   EXPECT_EQ(json(call("file_info", {{"path", (home() / "Songs").string()}})), nullptr);
   const auto bytes = call("read_file", {{"path", song.string()}});

@@ -14,10 +14,7 @@ TEST_F(FileInfo, ReportsSizeAndWholeMillisecondsSince1970AndZeroBefore) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {1'700'000'000'123, 1'700'000'000'123},
-      {0, 0},
-      {999, 999},
-      {-1, 0},  // a moment before 1970
+      {1'700'000'000'123, 1'700'000'000'123}, {0, 0}, {999, 999}, {-1, 0},  // a moment before 1970
       {-86'400'000LL * 365 * 10, 0},
   };
   const auto file = write("Songs/a.wav", "1234567");

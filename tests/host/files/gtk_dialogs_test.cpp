@@ -1,13 +1,13 @@
 // The GTK pickers and message boxes on a real display: a worker asks and waits while this
 // thread, the window thread, runs the event loop and answers the dialog the way a user would.
 
+#include "platform/linux/gtk_dialogs.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <future>
-
-#include "platform/linux/gtk_dialogs.h"
 
 namespace wavelorn::platform {
 namespace {
@@ -67,9 +67,9 @@ TEST_F(GtkPickers, AnswerTheChosenPathOnlyWhenTheUserAccepts) {
   const auto folder = std::filesystem::temp_directory_path() / ("wavelorn-pickers-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const FileFilter filter{"MP3 audio", {"mp3"}};
-  auto chosen = picked(std::async(std::launch::async,
-                                    [&] { return dialogs_.pick_save_path((folder / "Mix.mp3").string(), filter); }),
-                         GTK_RESPONSE_ACCEPT);
+  auto chosen = picked(
+      std::async(std::launch::async, [&] { return dialogs_.pick_save_path((folder / "Mix.mp3").string(), filter); }),
+      GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(chosen) << chosen.error();
   ASSERT_TRUE(chosen->has_value());
   EXPECT_EQ(std::filesystem::path(**chosen), folder / "Mix.mp3");
@@ -87,17 +87,17 @@ TEST_F(GtkPickers, FilterTheGivenExtensionsInAnyLetterCase) {
   const FileFilter filter{"Projects", {"kalvoren", "k*"}};
   std::vector<std::string> admitted;
   auto chosen = picked(std::async(std::launch::async, [&] { return dialogs_.pick_open_file(filter); }),
-                        GTK_RESPONSE_CANCEL, [&](GtkWidget* dialog) {
-                           GtkFileFilter* shown = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog));
-                           EXPECT_STREQ(gtk_file_filter_get_name(shown), "Projects");
-                           for (const char* name : {"set.kalvoren", "SET.KALVOREN", "Set.Kalvoren", "set.kalvoren.bak",
-                                                    "set.mp3", "set.k1", "set.kx"}) {
-                             GtkFileFilterInfo info{};
-                             info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
-                             info.display_name = name;
-                             if (gtk_file_filter_filter(shown, &info)) admitted.push_back(name);
-                           }
-                         });
+                       GTK_RESPONSE_CANCEL, [&](GtkWidget* dialog) {
+                         GtkFileFilter* shown = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog));
+                         EXPECT_STREQ(gtk_file_filter_get_name(shown), "Projects");
+                         for (const char* name : {"set.kalvoren", "SET.KALVOREN", "Set.Kalvoren", "set.kalvoren.bak",
+                                                  "set.mp3", "set.k1", "set.kx"}) {
+                           GtkFileFilterInfo info{};
+                           info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+                           info.display_name = name;
+                           if (gtk_file_filter_filter(shown, &info)) admitted.push_back(name);
+                         }
+                       });
   ASSERT_TRUE(chosen);
   // "k*" stands for "k" and any one character, never for "k" and anything at all.
   EXPECT_EQ(admitted, (std::vector<std::string>{"set.kalvoren", "SET.KALVOREN", "Set.Kalvoren", "set.k1", "set.kx"}));

@@ -27,8 +27,9 @@ class Launching : public testing::TempHome {
     // A recorder that writes its arguments one per line, then renames the record into place
     // so that the test never reads half of it.
     const fs::path bin = home() / "bin";
-    write(bin / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/.opened\"\n"
-                            "mv \"$HOME/.opened\" \"$HOME/opened\"\n");
+    write(bin / "xdg-open",
+          "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/.opened\"\n"
+          "mv \"$HOME/.opened\" \"$HOME/opened\"\n");
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     setenv("PATH", (bin.string() + ":" + saved_path_).c_str(), 1);
     // No desktop session: the file manager is reached through xdg-open.
@@ -114,7 +115,9 @@ class FakeFileManager {
           g_free(uris);
           g_dbus_method_invocation_return_value(invocation, nullptr);
         },
-        nullptr, nullptr, {}};
+        nullptr,
+        nullptr,
+        {}};
     object_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", info_->interfaces[0], &vtable,
                                                 this, nullptr, nullptr);
     name_ = g_bus_own_name_on_connection(
@@ -157,7 +160,8 @@ TEST_F(Launching, RevealInFolderAsksTheFileManagerOnTheSessionBusElseOpensTheFol
     FakeFileManager file_manager(bus);
     ASSERT_TRUE(reveal_in_folder(song.string()));
     run_main_loop_until([&] { return !file_manager.shown.empty(); });
-    EXPECT_EQ(file_manager.shown, std::vector<std::string>{"file://" + (home() / "Music/Album/Song%20%231.mp3").string()});
+    EXPECT_EQ(file_manager.shown,
+              std::vector<std::string>{"file://" + (home() / "Music/Album/Song%20%231.mp3").string()});
   }
   EXPECT_FALSE(fs::exists(record));
 

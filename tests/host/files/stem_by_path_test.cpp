@@ -39,13 +39,13 @@ TEST_F(StemByPath, RefusesEverythingElseAsStemNotFound) {
   fs::create_directories(stems_root() / "Song-1a2b/folder.wav");
   write("Music/beside-the-root.wav", "not a stem");
   const std::string cases[] = {
-      outside.string(),                                       // a WAV file outside the root
-      (stems_root() / "Song-1a2b/notes.txt").string(),        // not WAV or MP3
-      (stems_root() / "Song-1a2b/escape.wav").string(),       // a link that leads out
-      (stems_root() / "Song-1a2b/folder.wav").string(),       // a folder
-      (stems_root() / "Song-1a2b/missing.wav").string(),      // nothing there
-      "D:\\Stems\\..\\beside-the-root.wav",                // its last two parts climb out of the root
-      "vocals.wav",                                           // too little to look for
+      outside.string(),                                   // a WAV file outside the root
+      (stems_root() / "Song-1a2b/notes.txt").string(),    // not WAV or MP3
+      (stems_root() / "Song-1a2b/escape.wav").string(),   // a link that leads out
+      (stems_root() / "Song-1a2b/folder.wav").string(),   // a folder
+      (stems_root() / "Song-1a2b/missing.wav").string(),  // nothing there
+      "D:\\Stems\\..\\beside-the-root.wav",               // its last two parts climb out of the root
+      "vocals.wav",                                       // too little to look for
   };
   for (const auto& path : cases) {
     auto bytes = stem_by_path(stems_root(), path);

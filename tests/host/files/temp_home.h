@@ -2,9 +2,9 @@
 // A fresh home folder per test, with HOME and the XDG variables pointing into it, so that the
 // Music folder, the stems root and the program's data folders are all the test's own.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -61,7 +61,8 @@ TEST(ChildProcessTest, ReportsWhyAProgramCannotStart) {
   auto missing = ChildProcess::start("/nonexistent/python", {"x.py"});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory");
-  const auto text_file = std::filesystem::temp_directory_path() / ("wavelorn-not-a-program-" + std::to_string(::getpid()));
+  const auto text_file =
+      std::filesystem::temp_directory_path() / ("wavelorn-not-a-program-" + std::to_string(::getpid()));
   std::ofstream(text_file) << "hello\n";
   std::filesystem::permissions(text_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   auto not_a_program = ChildProcess::start(text_file, {});

@@ -4,8 +4,8 @@
 #include "stems/stem_service.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,10 +95,12 @@ TEST_F(StemServiceTest, StatusRemembersAReadyToolAndChecksAgainAfterForgetting) 
 TEST_F(StemServiceTest, StatusExplainsAToolThatDidNotLoadAndChecksAgainNextTime) {
   install_tool();
   setenv("FAKE_CHECK", "not-ok", 1);
-  EXPECT_EQ(service_.status(),
-            json({{"available", false},
-                  {"reason",
-                   "Demucs did not load: Traceback (most recent call last):\nModuleNotFoundError: No module named 'torch'"}}));
+  EXPECT_EQ(
+      service_.status(),
+      json(
+          {{"available", false},
+           {"reason",
+            "Demucs did not load: Traceback (most recent call last):\nModuleNotFoundError: No module named 'torch'"}}));
   setenv("FAKE_CHECK", "not-json", 1);  // and nothing on standard error: the last output line explains
   EXPECT_EQ(service_.status(), json({{"available", false}, {"reason", "Demucs did not load: no answer today"}}));
   EXPECT_EQ(tool_log().size(), 2u);
@@ -127,10 +129,8 @@ TEST_F(StemServiceTest, ANewSeparationTakesTheFirstFolderNameThatIsFreeOrEmpty) 
   fs::create_directory_symlink(home() / "Elsewhere", root / "Link (4 stems)");  // never written through
 
   const std::pair<const char*, const char*> cases[] = {
-      {"New (4 stems)", "New (4 stems)"},
-      {"Empty (4 stems)", "Empty (4 stems)"},
-      {"Used (4 stems)", "Used (4 stems) 3"},
-      {"File (4 stems)", "File (4 stems) 2"},
+      {"New (4 stems)", "New (4 stems)"},     {"Empty (4 stems)", "Empty (4 stems)"},
+      {"Used (4 stems)", "Used (4 stems) 3"}, {"File (4 stems)", "File (4 stems) 2"},
       {"Link (4 stems)", "Link (4 stems) 2"},
   };
   for (const auto& [name, chosen] : cases) EXPECT_EQ(free_stem_folder(root, name), root / chosen) << name;
@@ -168,7 +168,8 @@ TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
   const std::string input = run["args"][1];
   EXPECT_EQ(run["unbuffered"], true);
   EXPECT_EQ(run["input_mode"], 0600);
-  EXPECT_EQ(run["args"], json({"--input", input, "--out", folder.string(), "--model", "htdemucs_ft", "--format", "wav"}));
+  EXPECT_EQ(run["args"],
+            json({"--input", input, "--out", folder.string(), "--model", "htdemucs_ft", "--format", "wav"}));
   EXPECT_EQ(fs::path(input).parent_path(), temporary());
   EXPECT_TRUE(fs::path(input).filename().string().starts_with("kalvoren-" + id + "-"));
   EXPECT_TRUE(fs::is_empty(temporary())) << "the input file is removed";
@@ -199,8 +200,9 @@ TEST_F(StemServiceTest, ReusesAnEarlierSeparationUnlessAskedForAFreshOne) {
   EXPECT_TRUE(again["created"].is_number_integer());
   EXPECT_EQ(keys(again), (Keys{"id", "name", "mode", "label", "state", "progress", "stems", "folder", "files", "cached",
                                "ext", "created"}));
-  const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto now_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   EXPECT_NEAR(again["created"].get<double>(), static_cast<double>(now_ms), 60'000);
   EXPECT_EQ(tool_log().size(), runs) << "nothing ran";
   EXPECT_EQ(service_.job(again["id"].get<std::string>()).value(), again);
@@ -242,8 +244,9 @@ TEST_F(StemServiceTest, LookupFindsStemsOnDiskAfterTheIndexWasDeleted) {
   EXPECT_EQ(found.value()["label"], "4 stems fast");
   EXPECT_EQ(found.value()["folder"], (stems_root() / "My Song (4 stems fast)").string());
   EXPECT_EQ(found.value()["stems"], json({"drums", "bass", "other", "vocals"}));
-  EXPECT_EQ(index(), json({{digest + "-4fast",
-                            {{"folder", found.value()["folder"]}, {"stems", found.value()["stems"]}, {"ext", "wav"}}}}));
+  EXPECT_EQ(index(),
+            json({{digest + "-4fast",
+                   {{"folder", found.value()["folder"]}, {"stems", found.value()["stems"]}, {"ext", "wav"}}}}));
 
   EXPECT_EQ(service_.lookup(digest, {"My Song", "6", "wav"}).value(), nullptr) << "no such result";
   EXPECT_EQ(service_.lookup(digest, {"Other Song", "4fast", "mp3"}).value(), nullptr);
@@ -268,7 +271,8 @@ TEST_F(StemServiceTest, ReadsAnIndexWithAByteOrderMarkAndTrustsOnlyPlainStemName
   const json found = service_.lookup("aaaa", {"Song", "2", "wav"}).value();
   EXPECT_EQ(found["folder"], elsewhere.string());
   EXPECT_EQ(found["label"], "vocals + instrumental");
-  EXPECT_EQ(service_.file(found["id"].get<std::string>(), "instrumental").value(), Bytes({'i', 'n', 's', 't', 'r', 'u', 'm', 'e', 'n', 't', 'a', 'l'}));
+  EXPECT_EQ(service_.file(found["id"].get<std::string>(), "instrumental").value(),
+            Bytes({'i', 'n', 's', 't', 'r', 'u', 'm', 'e', 'n', 't', 'a', 'l'}));
   EXPECT_EQ(service_.lookup("bbbb", {"Song", "2", "wav"}).value(), nullptr);
 }
 

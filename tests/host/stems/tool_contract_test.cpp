@@ -24,17 +24,24 @@ using Args = std::vector<std::string>;
 
 TEST(ToolCommandLines, WriteNumbersInShortestDecimalForm) {
   const std::pair<double, const char*> cases[] = {
-      {0.5, "0.5"}, {40, "40"}, {0.33, "0.33"}, {-12.25, "-12.25"}, {-0.0, "0"}, {1e-7, "0.0000001"},
-      {1e21, "1000000000000000000000"}, {0.1 + 0.2, "0.30000000000000004"},
+      {0.5, "0.5"},
+      {40, "40"},
+      {0.33, "0.33"},
+      {-12.25, "-12.25"},
+      {-0.0, "0"},
+      {1e-7, "0.0000001"},
+      {1e21, "1000000000000000000000"},
+      {0.1 + 0.2, "0.30000000000000004"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(decimal(value), text) << value;
 }
 
 TEST(ToolCommandLines, ListTheArgumentsInTheToolsOrder) {
   EXPECT_EQ(check_arguments("/app/separate.py"), (Args{"/app/separate.py", "--check"}));
-  EXPECT_EQ(run_arguments("/app/separate.py", "/tmp/in.wav", separate_arguments({"/m/S (2)", "htdemucs_ft", "wav", true})),
-            (Args{"-u", "/app/separate.py", "--input", "/tmp/in.wav", "--out", "/m/S (2)", "--model", "htdemucs_ft",
-                  "--format", "wav", "--two-stems"}));
+  EXPECT_EQ(
+      run_arguments("/app/separate.py", "/tmp/in.wav", separate_arguments({"/m/S (2)", "htdemucs_ft", "wav", true})),
+      (Args{"-u", "/app/separate.py", "--input", "/tmp/in.wav", "--out", "/m/S (2)", "--model", "htdemucs_ft",
+            "--format", "wav", "--two-stems"}));
   EXPECT_EQ(separate_arguments({"/o", "htdemucs", "mp3", false}),
             (Args{"--out", "/o", "--model", "htdemucs", "--format", "mp3"}));
   EXPECT_EQ(voice_arguments({"/o.wav", "/v/Anna/anna.pth", -3, 0.5, 0.33, "/v/Anna/anna.index"}),
@@ -42,8 +49,9 @@ TEST(ToolCommandLines, ListTheArgumentsInTheToolsOrder) {
                   "0.33", "--index", "/v/Anna/anna.index"}));
   EXPECT_EQ(voice_arguments({"/o.wav", "/m.pth", 12, 1, 0.5, std::nullopt}),
             (Args{"--out", "/o.wav", "--model", "/m.pth", "--pitch", "12", "--index-rate", "1", "--protect", "0.5"}));
-  EXPECT_EQ(autotune_arguments({"/o.wav", 11, "minor", 40, 2.5, true}),
-            (Args{"--out", "/o.wav", "--key", "11", "--scale", "minor", "--speed", "40", "--smooth", "2.5", "--polish"}));
+  EXPECT_EQ(
+      autotune_arguments({"/o.wav", 11, "minor", 40, 2.5, true}),
+      (Args{"--out", "/o.wav", "--key", "11", "--scale", "minor", "--speed", "40", "--smooth", "2.5", "--polish"}));
   EXPECT_EQ(autotune_arguments({"/o.wav", 0, "chromatic", 0, 0, false}),
             (Args{"--out", "/o.wav", "--key", "0", "--scale", "chromatic", "--speed", "0", "--smooth", "0"}));
   EXPECT_EQ(harmony_arguments({"/out", "vocal", 2, "major", "3up,5down", 50}),
@@ -134,9 +142,9 @@ TEST(OutputNames, CleanNamesForFoldersAndFiles) {
 
 TEST(OutputNames, PlainNamesStayInsideTheirFolder) {
   for (const char* plain : {"vocals", "other.v2", "drums (1)", "..hidden"}) EXPECT_TRUE(is_plain_name(plain)) << plain;
-  for (std::string_view odd : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                               std::string_view("../x"), std::string_view("a/b"), std::string_view("a\\b"),
-                               std::string_view("a\0b", 3)}) {
+  for (std::string_view odd :
+       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../x"),
+        std::string_view("a/b"), std::string_view("a\\b"), std::string_view("a\0b", 3)}) {
     EXPECT_FALSE(is_plain_name(odd)) << odd;
   }
 }

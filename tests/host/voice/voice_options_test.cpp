@@ -20,8 +20,18 @@ Headers headers(const Sent& sent) {
 
 TEST(VoiceOptions, PitchIsAWholeNumberOfSemitonesWithinTwoOctaves) {
   const std::pair<std::optional<std::string>, int> cases[] = {
-      {std::nullopt, 0}, {"12", 12}, {"+7", 7}, {"-5", -5}, {"30", 24}, {"-40", -24}, {"loud", 0},
-      {"12.5", 0}, {"", 0}, {"99999999999999999999999", 24}, {"-99999999999999999999999", -24}, {"--3", 0},
+      {std::nullopt, 0},
+      {"12", 12},
+      {"+7", 7},
+      {"-5", -5},
+      {"30", 24},
+      {"-40", -24},
+      {"loud", 0},
+      {"12.5", 0},
+      {"", 0},
+      {"99999999999999999999999", 24},
+      {"-99999999999999999999999", -24},
+      {"--3", 0},
   };
   for (const auto& [sent, pitch] : cases) {
     const Sent all = sent ? Sent{{"pitch", *sent}} : Sent{};

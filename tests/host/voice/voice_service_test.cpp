@@ -59,15 +59,17 @@ TEST_F(VoiceServiceTest, StatusExplainsEachWayTheVoiceChangerIsNotReady) {
                                       "them: a one-time download of about 3 GB, nothing else needed."}}));
   install("voice-venv");
   setenv("FAKE_CHECK", "not-ok", 1);
-  EXPECT_EQ(service_.status(), Json({{"ok", false}, {"reason", "The voice model library is too old."}, {"available", false}}));
+  EXPECT_EQ(service_.status(),
+            Json({{"ok", false}, {"reason", "The voice model library is too old."}, {"available", false}}));
   setenv("FAKE_CHECK", "not-ok-silent", 1);
-  EXPECT_EQ(service_.status(),
-            Json({{"ok", false}, {"device", "cpu"}, {"available", false}, {"reason", "The voice changer is not ready."}}));
+  EXPECT_EQ(
+      service_.status(),
+      Json({{"ok", false}, {"device", "cpu"}, {"available", false}, {"reason", "The voice changer is not ready."}}));
   setenv("FAKE_CHECK", "not-json", 1);
-  EXPECT_EQ(service_.status(),
-            Json({{"available", false},
-                  {"reason", "The voice changer did not load: Traceback (most recent call last):\n"
-                             "ImportError: No module named 'fairseq'"}}));
+  EXPECT_EQ(service_.status(), Json({{"available", false},
+                                     {"reason",
+                                      "The voice changer did not load: Traceback (most recent call last):\n"
+                                      "ImportError: No module named 'fairseq'"}}));
   EXPECT_EQ(tool_log().size(), 3u) << "a status that is not ready is checked again every time";
   EXPECT_EQ(tool_log()[0]["args"], Json({"--check"}));
   EXPECT_EQ(tool_log()[0]["script"], "voice.py");
@@ -75,7 +77,8 @@ TEST_F(VoiceServiceTest, StatusExplainsEachWayTheVoiceChangerIsNotReady) {
   // An interpreter that cannot run.
   fs::remove(addon() / "voice-venv/bin/python");
   write(addon() / "voice-venv/bin/python", "not a program");
-  EXPECT_EQ(service_.status(), Json({{"available", false}, {"reason", "Voice changer check failed: Permission denied"}}));
+  EXPECT_EQ(service_.status(),
+            Json({{"available", false}, {"reason", "Voice changer check failed: Permission denied"}}));
 }
 
 TEST_F(VoiceServiceTest, StatusRemembersAReadyVoiceChangerUntilForgotten) {
@@ -98,8 +101,9 @@ TEST_F(VoiceServiceTest, ConvertNeedsAModelThatIsAFolderOfTheVoicesFolder) {
   write(voices() / "Empty/readme.txt", "no model here");
   fs::create_directory_symlink(home() / "Downloads/Evil", voices() / "Linked");
   add_model_folder("Anna");
-  for (const std::string& name : std::vector<std::string>{"../../Downloads/Evil", "..", ".", "Anna/../../../Downloads/Evil", "Linked",
-                                 (home() / "Downloads/Evil").string(), "Empty", "Anna/"}) {
+  for (const std::string& name :
+       std::vector<std::string>{"../../Downloads/Evil", "..", ".", "Anna/../../../Downloads/Evil", "Linked",
+                                (home() / "Downloads/Evil").string(), "Empty", "Anna/"}) {
     EXPECT_EQ(service_.convert({.model = name}, &vocal).error(), "Voice model \"" + name + "\" not found");
   }
   EXPECT_TRUE(tool_log().empty()) << "no tool was started, not even its check";
@@ -118,8 +122,9 @@ TEST_F(VoiceServiceTest, ConvertWritesANamedResultAndGivesTheToolTheModelAndItsI
   const fs::path input = run["args"][1].get<std::string>();
   EXPECT_EQ(input.parent_path(), temporary());
   EXPECT_TRUE(input.filename().string().starts_with("kalvoren-voice-")) << input;
-  EXPECT_EQ(last_arguments(), Json({"--out", first["path"], "--model", (anna / "model.pth").string(), "--pitch", "24",
-                                    "--index-rate", "0.5", "--protect", "0.33", "--index", (anna / "added.index").string()}));
+  EXPECT_EQ(last_arguments(),
+            Json({"--out", first["path"], "--model", (anna / "model.pth").string(), "--pitch", "24", "--index-rate",
+                  "0.5", "--protect", "0.33", "--index", (anna / "added.index").string()}));
   EXPECT_TRUE(fs::is_empty(temporary())) << "the input file is removed";
 
   // The same again gets a name of its own; a model without an index gets no --index.
@@ -138,8 +143,9 @@ TEST_F(VoiceServiceTest, ResultsGoBesideTheSongsStemsOnlyWhenThatFolderIsInsideT
   fs::create_directories(home() / "Desktop");
   fs::create_directory_symlink(home() / "Desktop", stems_root() / "Desktop link");
   EXPECT_EQ(convert({.model = "Anna", .folder = stems.string()})["path"], (stems / "vocals - Anna (+0).wav").string());
-  for (const fs::path& elsewhere : std::vector<fs::path>{home() / "Desktop", stems_root() / "Desktop link", stems_root(),
-                                   stems / "../../../Desktop", stems_root() / "Missing", fs::path("Desktop")}) {
+  for (const fs::path& elsewhere :
+       std::vector<fs::path>{home() / "Desktop", stems_root() / "Desktop link", stems_root(),
+                             stems / "../../../Desktop", stems_root() / "Missing", fs::path("Desktop")}) {
     const std::string path = convert({.model = "Anna", .folder = elsewhere.string()})["path"];
     EXPECT_EQ(fs::path(path).parent_path(), stems_root() / "Voice") << elsewhere;
   }
@@ -161,7 +167,8 @@ TEST_F(VoiceServiceTest, AFailedConversionSaysWhyAndLeavesNoInputFileBehind) {
   EXPECT_EQ(service_.convert({.model = "Anna"}, nullptr).error(), "expected file data");
 
   fs::remove(addon() / "voice-venv/bin/python");
-  EXPECT_EQ(service_.convert({.model = "Anna"}, &vocal).error(), "Could not start the voice changer: No such file or directory")
+  EXPECT_EQ(service_.convert({.model = "Anna"}, &vocal).error(),
+            "Could not start the voice changer: No such file or directory")
       << "the status was remembered while the tool was there";
   service_.forget_status();
   EXPECT_TRUE(service_.convert({.model = "Anna"}, &vocal).error().starts_with("The voice tools are an add-on"));
@@ -169,13 +176,15 @@ TEST_F(VoiceServiceTest, AFailedConversionSaysWhyAndLeavesNoInputFileBehind) {
 }
 
 TEST_F(VoiceServiceTest, AutotunePassesTheKeyScaleAndTuning) {
-  const auto tuned = service_.autotune({.key = 11, .scale = "minor", .speed = 12.5, .smooth = 40, .polish = true,
-                                        .label = "B minor", .name = "Lead"}, &vocal);
+  const auto tuned = service_.autotune(
+      {.key = 11, .scale = "minor", .speed = 12.5, .smooth = 40, .polish = true, .label = "B minor", .name = "Lead"},
+      &vocal);
   ASSERT_TRUE(tuned.ok()) << tuned.error();
   const fs::path out = stems_root() / "Auto-tune/Lead - autotune (B minor).wav";
   EXPECT_EQ(tuned.value(), Json({{"path", out.string()}}));
   EXPECT_EQ(tool_log().back()["script"], "autotune.py");
-  EXPECT_TRUE(fs::path(tool_log().back()["args"][1].get<std::string>()).filename().string().starts_with("kalvoren-tune-"));
+  EXPECT_TRUE(
+      fs::path(tool_log().back()["args"][1].get<std::string>()).filename().string().starts_with("kalvoren-tune-"));
   EXPECT_EQ(last_arguments(), Json({"--out", out.string(), "--key", "11", "--scale", "minor", "--speed", "12.5",
                                     "--smooth", "40", "--polish"}));
   ASSERT_TRUE(service_.autotune({.label = "chromatic"}, &vocal).ok());
@@ -185,15 +194,17 @@ TEST_F(VoiceServiceTest, AutotunePassesTheKeyScaleAndTuning) {
 }
 
 TEST_F(VoiceServiceTest, HarmonyAnswersTheToolsReportAsItIs) {
-  const auto made = service_.harmony({.key = 2, .scale = "major", .voices = "3up,5down", .looseness = 35, .name = "Lead?"},
-                                     &vocal);
+  const auto made =
+      service_.harmony({.key = 2, .scale = "major", .voices = "3up,5down", .looseness = 35, .name = "Lead?"}, &vocal);
   ASSERT_TRUE(made.ok()) << made.error();
   const fs::path folder = stems_root() / "Harmonies";
   EXPECT_EQ(last_arguments(), Json({"--outdir", folder.string(), "--name", "Lead_", "--key", "2", "--scale", "major",
                                     "--voices", "3up,5down", "--looseness", "35"}));
-  EXPECT_EQ(made.value(), Json({{"files",
-                                 {{{"voice", "3up"}, {"label", "3up label"}, {"path", (folder / "Lead_ - 3up.wav").string()}},
-                                  {{"voice", "5down"}, {"label", "5down label"}, {"path", (folder / "Lead_ - 5down.wav").string()}}}}}));
+  EXPECT_EQ(
+      made.value(),
+      Json({{"files",
+             {{{"voice", "3up"}, {"label", "3up label"}, {"path", (folder / "Lead_ - 3up.wav").string()}},
+              {{"voice", "5down"}, {"label", "5down label"}, {"path", (folder / "Lead_ - 5down.wav").string()}}}}}));
   EXPECT_TRUE(fs::is_regular_file(folder / "Lead_ - 5down.wav"));
   setenv("FAKE_VOICE", "no-done", 1);
   EXPECT_EQ(service_.harmony({}, &vocal).error(), "making harmonies failed");
@@ -209,7 +220,8 @@ TEST_F(VoiceServiceTest, ToolsWriteACleanedFileOrOnlyReport) {
 
   const auto report = service_.tool({.tool = "notes", .args = {"--hop", "0.01"}, .report_only = true}, &vocal);
   ASSERT_TRUE(report.ok()) << report.error();
-  EXPECT_EQ(report.value(), Json({{"path", nullptr}, {"done", {{"notes", {{{"start", 0.5}, {"end", 1.0}, {"midi", 60}}}}}}}));
+  EXPECT_EQ(report.value(),
+            Json({{"path", nullptr}, {"done", {{"notes", {{{"start", 0.5}, {"end", 1.0}, {"midi", 60}}}}}}}));
   EXPECT_EQ(tool_log().back()["script"], "notes.py");
   EXPECT_EQ(last_arguments(), Json({"--hop", "0.01"})) << "no --out";
 
@@ -307,8 +319,8 @@ TEST_F(VoiceServiceTest, AnsweredThroughTheBridgeFromHeadersAndNamedArguments) {
 
   const auto tuned = send("voice_autotune", "audio/wav", vocal, {{"key", "-1"}, {"scale", "minor"}, {"polish", "1"}});
   EXPECT_EQ(Json::parse(body(tuned))["path"], (stems_root() / "Auto-tune/vocal - autotune (minor).wav").string());
-  EXPECT_EQ(last_arguments(), Json({"--out", (stems_root() / "Auto-tune/vocal - autotune (minor).wav").string(), "--key",
-                                    "11", "--scale", "minor", "--speed", "40", "--smooth", "0", "--polish"}));
+  EXPECT_EQ(last_arguments(), Json({"--out", (stems_root() / "Auto-tune/vocal - autotune (minor).wav").string(),
+                                    "--key", "11", "--scale", "minor", "--speed", "40", "--smooth", "0", "--polish"}));
 
   const auto harmony = send("voice_harmony", "audio/wav", vocal, {{"voices", "3up%2C%205down!"}, {"key", "14"}});
   EXPECT_EQ(Json::parse(body(harmony))["files"].size(), 2u);

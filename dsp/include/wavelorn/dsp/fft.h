@@ -21,8 +21,8 @@ class Fft {
 
  private:
   std::size_t size_;
-  std::vector<double> cos_;  // cos(2πk/N), k < N/2
-  std::vector<double> sin_;  // sin(2πk/N), k < N/2
+  std::vector<double> cos_;         // cos(2πk/N), k < N/2
+  std::vector<double> sin_;         // sin(2πk/N), k < N/2
   std::vector<std::size_t> swaps_;  // pairs (i, j), i < j, exchanged by bit reversal
 };
 

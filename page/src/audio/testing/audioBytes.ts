@@ -10,7 +10,12 @@ function ascii(text: string): Uint8Array {
 }
 
 /** A RIFF or IFF file: header, then the chunks with their sizes, odd ones padded. */
-function container(kind: 'RIFF' | 'FORM', form: string, chunks: readonly ChunkSpec[], littleEndian: boolean): ArrayBuffer {
+function container(
+  kind: 'RIFF' | 'FORM',
+  form: string,
+  chunks: readonly ChunkSpec[],
+  littleEndian: boolean,
+): ArrayBuffer {
   const body = chunks.reduce((n, [, data]) => n + 8 + data.length + (data.length & 1), 4);
   const bytes = new Uint8Array(8 + body);
   const view = new DataView(bytes.buffer);
@@ -48,7 +53,15 @@ export function wavFile(samples: Float32Array, rate: number, extra: readonly Chu
 }
 
 /** The "acid" chunk of a WAV loop. */
-export function acidChunk({ flags = 0, beats = 0, tempo = 0 }: { flags?: number; beats?: number; tempo?: number }): ChunkSpec {
+export function acidChunk({
+  flags = 0,
+  beats = 0,
+  tempo = 0,
+}: {
+  flags?: number;
+  beats?: number;
+  tempo?: number;
+}): ChunkSpec {
   const data = new Uint8Array(24);
   const view = new DataView(data.buffer);
   view.setUint32(0, flags, true);
@@ -123,7 +136,15 @@ function encodeSamples(channels: readonly Float32Array[], bits: number, compress
   return out;
 }
 
-export function aiffFile({ channels, rate, bits = 16, compression, lead = [], extra = [], claimedFrames }: AiffSpec): ArrayBuffer {
+export function aiffFile({
+  channels,
+  rate,
+  bits = 16,
+  compression,
+  lead = [],
+  extra = [],
+  claimedFrames,
+}: AiffSpec): ArrayBuffer {
   const aifc = compression !== undefined;
   const comm = new Uint8Array(aifc ? 24 : 18);
   const view = new DataView(comm.buffer);

@@ -1,0 +1,42 @@
+// Messages for the person at the editor: the toast and the keyed status line. Every layer says
+// them here; the interface shows them (main.ts connects the displays), so the layers below the
+// interface never import it.
+
+export type StatusKey =
+  | 'analyze'
+  | 'scan'
+  | 'load'
+  | 'stretch'
+  | 'stems'
+  | 'voice'
+  | 'tune'
+  | 'harm'
+  | 'bounce'
+  | 'media'
+  | 'proj'
+  | 'rec'
+  | 'master'
+  | 'export';
+
+export interface MessageDisplay {
+  toast(message: string, durationMs?: number): void;
+  status(key: StatusKey, text: string): void;
+}
+
+const displays = new Set<MessageDisplay>();
+
+/** Shows `message` in place of the one shown; `durationMs` overrides the reading time. */
+export function toast(message: string, durationMs?: number): void {
+  for (const display of displays) display.toast(message, durationMs);
+}
+
+/** Sets the status line's part for `key`, replacing its text in place; an empty text removes it. */
+export function setStatus(key: StatusKey, text: string): void {
+  for (const display of displays) display.status(key, text);
+}
+
+/** Adds a display of every message said from now on; the returned function removes it. */
+export function showMessagesOn(display: MessageDisplay): () => void {
+  displays.add(display);
+  return () => displays.delete(display);
+}
