@@ -49,6 +49,7 @@ describe('a file without a beat map', () => {
       ['beat matching off', song({ beatmatch: false }), false],
       ['no tempo', song({ bpm: null }), false],
       ['tempo 0', song({ bpm: 0 }), false],
+      ['no beat-matching field (the default, on)', song({ beatmatch: undefined as unknown as boolean }), true],
     ];
     for (const [what, src, expected] of cases) expect(matched(src), what).toBe(expected);
   });

@@ -12,9 +12,12 @@ export function sourceOf(id: string): Source | undefined {
   return editor.sources.get(id);
 }
 
-/** The file locks to the beat grid: it is known, beat matching is on and its tempo is known. */
+/**
+ * The file locks to the beat grid: it is known, beat matching is on (a record without the field
+ * has the default, on) and its tempo is known.
+ */
 export function matched(src: MaybeSource): src is Source & { bpm: number } {
-  return !!src && src.beatmatch && !!src.bpm;
+  return !!src && src.beatmatch !== false && !!src.bpm;
 }
 
 /** The speed factor of a steady file at beat `b`. */
