@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { desktopFolders, rememberedFolder, rememberFolder } from './libraryFolders';
+import { showMessagesOn } from '../model/messages';
+import { desktopFolders, openFolder, rememberedFolder, rememberFolder } from './libraryFolders';
 import { MemoryStorage } from './testing/memoryStorage';
 
 let store: MemoryStorage;
@@ -50,5 +51,16 @@ describe('remembered folders', () => {
     store.refuse = true;
     expect(() => rememberFolder(folder('/m/Jazz'))).not.toThrow();
     expect(rememberedFolder('dir:Jazz')).toBeNull();
+  });
+});
+
+describe('opening a folder', () => {
+  it('tells a picker that cannot run instead of leaving its failure unhandled', async () => {
+    const toasts: string[] = [];
+    const stop = showMessagesOn({ toast: (message) => toasts.push(message), status: () => {} });
+    // Vitest runs without the host: there is no folder picker.
+    await expect(openFolder()).resolves.toBeUndefined();
+    stop();
+    expect(toasts).toEqual(['Could not open the folder: Music folders can only be opened in the desktop program']);
   });
 });

@@ -67,7 +67,7 @@ export async function scanFolderIntoLibrary(dir: FolderRecord): Promise<FileEntr
     entries = await folderEntries(dir);
   } catch (error) {
     setStatus('scan', '');
-    toast(`Could not open the folder: ${error instanceof Error ? error.message : String(error)}`);
+    folderFailed(error);
     return [];
   }
   setStatus('scan', '');
@@ -77,9 +77,19 @@ export async function scanFolderIntoLibrary(dir: FolderRecord): Promise<FileEntr
   return entries;
 }
 
-/** The "📁 Open folder" button. */
+function folderFailed(error: unknown): void {
+  toast(`Could not open the folder: ${error instanceof Error ? error.message : String(error)}`);
+}
+
+/** The "📁 Open folder" button. A picker that fails (no host, say) is told, never left unhandled. */
 export async function openFolder(): Promise<void> {
-  const dir = await chooseFolder();
+  let dir: FolderRecord | null;
+  try {
+    dir = await chooseFolder();
+  } catch (error) {
+    folderFailed(error);
+    return;
+  }
   if (!dir) return;
   rememberFolder(dir);
   await scanFolderIntoLibrary(dir);
