@@ -4,22 +4,30 @@
 import { desktop } from '../desktop';
 import { updateReopenButton } from './audio/libraryFolders';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
-import { updateEmptyHint } from './ui/emptyHint';
 import { showMessagesOn, toast } from './model/messages';
+import { dirtyChanged, setDirty } from './model/session';
+import { installTestHook } from './testHook';
+import { updateEmptyHint } from './ui/emptyHint';
+import { showProjectTitle } from './ui/projectTitle';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
 
+installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
+dirtyChanged.listen(showProjectTitle);
 onAfterEdit('emptyHint', updateEmptyHint);
 
-onStart('firstDraw', updateReopenButton);
-
 onStart('session', () => {
-  // Until changes are tracked there is never anything unsaved to ask about on close.
+  // Until projects are saved there is never anything unsaved to ask about on close.
   desktop?.onClose(
     () => false,
     async () => true,
   );
+});
+
+onStart('firstDraw', () => {
+  setDirty(false);
+  updateReopenButton();
 });
 
 onStart('startupFile', async () => {

@@ -2,11 +2,11 @@
 // and their order; the parts that do the work register into them, so the model never imports
 // the interface.
 
-export type Hook = () => void | Promise<void>;
+export type Hook<Args extends unknown[] = []> = (...args: Args) => void | Promise<void>;
 
-export class HookList<Step extends string> {
+export class HookList<Step extends string, Args extends unknown[] = []> {
   readonly #steps: readonly Step[];
-  readonly #hooks = new Map<Step, Hook[]>();
+  readonly #hooks = new Map<Step, Array<Hook<Args>>>();
 
   constructor(steps: readonly Step[]) {
     this.#steps = steps;
@@ -14,7 +14,7 @@ export class HookList<Step extends string> {
   }
 
   /** Adds `hook` to the end of `step`; the returned function removes it again. */
-  add(step: Step, hook: Hook): () => void {
+  add(step: Step, hook: Hook<Args>): () => void {
     const hooks = this.#hooks.get(step)!;
     hooks.push(hook);
     return () => {
@@ -24,7 +24,7 @@ export class HookList<Step extends string> {
   }
 
   /** Every hook, step by step in order. */
-  *inOrder(): Generator<[Step, Hook]> {
+  *inOrder(): Generator<[Step, Hook<Args>]> {
     for (const step of this.#steps) for (const hook of [...this.#hooks.get(step)!]) yield [step, hook];
   }
 }

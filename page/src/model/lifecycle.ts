@@ -2,8 +2,42 @@
 
 import { HookList, type Hook } from './hookList';
 
+/**
+ * What an edit changed, announced with `afterEdit` so that views and the engine refresh only
+ * what they show of it. An absent flag means unchanged.
+ */
+export interface EditNews {
+  /** The track list or a track's fields (name, volume, pan, effects, automation, height). */
+  readonly tracks?: boolean;
+  readonly clips?: boolean;
+  /** The start tempo, tempo markers or beats per bar. */
+  readonly tempo?: boolean;
+  readonly markers?: boolean;
+  readonly master?: boolean;
+  /** Files' timing or other fields of their records, or the set of known files. */
+  readonly sources?: boolean;
+  /** Selected clips or tracks, or the focused track. */
+  readonly selection?: boolean;
+  /** Zoom, scroll, playhead, loop, snap and stretch modes, metronome. */
+  readonly view?: boolean;
+}
+
+/** The news of a change to anything: a new or opened project, an undo step. */
+export const EVERYTHING: EditNews = Object.freeze({
+  tracks: true,
+  clips: true,
+  tempo: true,
+  markers: true,
+  master: true,
+  sources: true,
+  selection: true,
+  view: true,
+});
+
 /** The work after an edit, in this order. */
 export const AFTER_EDIT_STEPS = [
+  /** The project's own followers: stretched copies, the controls that show project values. */
+  'project',
   /** The timeline's scroll extent. */
   'scrollExtent',
   'propertiesPanel',
@@ -34,10 +68,10 @@ export const START_STEPS = [
 ] as const;
 export type StartStep = (typeof START_STEPS)[number];
 
-const afterEditHooks = new HookList<AfterEditStep>(AFTER_EDIT_STEPS);
+const afterEditHooks = new HookList<AfterEditStep, [EditNews]>(AFTER_EDIT_STEPS);
 const startHooks = new HookList<StartStep>(START_STEPS);
 
-export function onAfterEdit(step: AfterEditStep, hook: () => void): () => void {
+export function onAfterEdit(step: AfterEditStep, hook: (news: EditNews) => void): () => void {
   return afterEditHooks.add(step, hook);
 }
 
@@ -50,11 +84,14 @@ function report(step: string, error: unknown): void {
   console.error(`The editor's "${step}" step failed:`, error);
 }
 
-/** The last call of every operation that changes the arrangement. */
-export function afterEdit(): void {
+/**
+ * The last call of every change to the project, with what changed. Only the edit path
+ * (edit/editPath.ts) and the few changes that take no undo step call it.
+ */
+export function afterEdit(news: EditNews = EVERYTHING): void {
   for (const [step, hook] of afterEditHooks.inOrder()) {
     try {
-      void hook();
+      void hook(news);
     } catch (error) {
       report(step, error);
     }

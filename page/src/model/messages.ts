@@ -2,6 +2,8 @@
 // them here; the interface shows them (main.ts connects the displays), so the layers below the
 // interface never import it.
 
+import { Announcer } from './announcer';
+
 export type StatusKey =
   | 'analyze'
   | 'scan'
@@ -23,20 +25,25 @@ export interface MessageDisplay {
   status(key: StatusKey, text: string): void;
 }
 
-const displays = new Set<MessageDisplay>();
+type Message =
+  { toast: { message: string; durationMs: number | undefined } } | { status: { key: StatusKey; text: string } };
+
+const said = new Announcer<Message>();
 
 /** Shows `message` in place of the one shown; `durationMs` overrides the reading time. */
 export function toast(message: string, durationMs?: number): void {
-  for (const display of displays) display.toast(message, durationMs);
+  said.announce({ toast: { message, durationMs } });
 }
 
 /** Sets the status line's part for `key`, replacing its text in place; an empty text removes it. */
 export function setStatus(key: StatusKey, text: string): void {
-  for (const display of displays) display.status(key, text);
+  said.announce({ status: { key, text } });
 }
 
 /** Adds a display of every message said from now on; the returned function removes it. */
 export function showMessagesOn(display: MessageDisplay): () => void {
-  displays.add(display);
-  return () => displays.delete(display);
+  return said.listen((message) => {
+    if ('toast' in message) display.toast(message.toast.message, message.toast.durationMs);
+    else display.status(message.status.key, message.status.text);
+  });
 }

@@ -113,8 +113,30 @@ export function newProjectState(): ProjectState {
   };
 }
 
-/** The one project of the editor page; replaced as a whole with `replaceState`. */
-export const state: ProjectState = newProjectState();
+/** Freezes a tempo list and its markers, so the list can only be replaced, never changed in place. */
+function frozenTempos(list: readonly TempoMarker[]): readonly TempoMarker[] {
+  for (const marker of list) Object.freeze(marker);
+  return Object.freeze(list);
+}
+
+/**
+ * The one project of the editor page; replaced as a whole with `replaceState`.
+ *
+ * The tempo map keeps its segments for the list of tempo markers it was built from. Every list
+ * assigned here is frozen with its markers, so an in-place change throws at once instead of
+ * leaving the tempo map and every conversion stale.
+ */
+export const state: ProjectState = (() => {
+  const fresh = newProjectState();
+  let tempos = frozenTempos(fresh.tempos);
+  return Object.defineProperty(fresh, 'tempos', {
+    enumerable: true,
+    get: () => tempos,
+    set: (list: readonly TempoMarker[]) => {
+      tempos = frozenTempos(list);
+    },
+  });
+})();
 
 /** Loads another project (a new one, an opened file, an undo step) into `state`. */
 export function replaceState(next: ProjectState): void {

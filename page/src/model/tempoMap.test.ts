@@ -116,3 +116,17 @@ describe('the tempo map', () => {
     expect(beatToSec(8)).toBe(4);
   });
 });
+
+describe('an in-place change to the tempo list', () => {
+  it('is refused at once, so no conversion is ever left stale', () => {
+    project(120, [[8, 60]]);
+    const before = beatToSec(16);
+    const list = state.tempos as TempoMarker[];
+    expect(() => list.push(makeTempoMarker(4, 200))).toThrow(TypeError);
+    expect(() => ((list[0] as { bpm: number }).bpm = 90)).toThrow(TypeError);
+    expect(beatToSec(16)).toBe(before);
+    // Assigning a new list is the way, and it is seen at once.
+    state.tempos = [...state.tempos, makeTempoMarker(4, 60)];
+    expect(beatToSec(16)).toBeCloseTo(2 + 12, 12);
+  });
+});

@@ -3,8 +3,9 @@
 //
 // Drawing and scheduling convert thousands of times per frame, so the segment list is kept and
 // rebuilt only when its inputs change: the start tempo (compared by value) and the marker list
-// (compared by identity: markers and the list are immutable, an edit assigns a new list). Every
-// conversion therefore sees an edit at once, with no invalidation call to forget.
+// (compared by identity: `state` freezes every list assigned to it with its markers, so an edit
+// must assign a new list, and an in-place change throws). Every conversion therefore sees an
+// edit at once, with no invalidation call to forget.
 
 import { state, type TempoMarker } from './project';
 import type { Beats, Sec } from './units';

@@ -1,0 +1,97 @@
+// Measures the undo history on a large project: 50 tracks with effects and automation, 2000
+// clips with gain lines, 200 songs, 40 tempo markers. Each of 300 edits moves one clip, as a drag
+// does. Reports the time per pushUndo and per undo, and the memory that 300 steps hold, for the
+// shared frozen snapshots the editor keeps and for 300 whole JSON texts of the same snapshots.
+//
+// Run by scripts/bench (bundled with esbuild, then `node --expose-gc`).
+
+import { clearUndo, pushUndo, snapshot, undo, UNDO_LIMIT } from './editPath';
+import { editor } from '../model/editor';
+import { makeTempoMarker, makeTrack, state } from '../model/project';
+import { snapshotText } from '../model/snapshot';
+import type { Source } from '../model/source';
+
+const TRACKS = 50;
+const CLIPS = 2000;
+const SONGS = 200;
+
+function buildProject(): void {
+  state.tracks = Array.from({ length: TRACKS }, () => {
+    const track = makeTrack();
+    track.env = { volume: Array.from({ length: 16 }, (_, i) => ({ beat: i * 8, v: 0.5 + (i % 3) / 4 })) };
+    return track;
+  });
+  for (let i = 0; i < SONGS; i++) {
+    const id = `Music/song ${i}.mp3`;
+    editor.sources.set(id, { id, bpm: 90 + (i % 60), firstBeat: 0.1, beatmatch: true, beatMap: null } as Source);
+  }
+  state.clips = Array.from({ length: CLIPS }, (_, i) => ({
+    id: `c${i}`,
+    trackId: state.tracks[i % TRACKS]!.id,
+    sourceId: `Music/song ${i % SONGS}.mp3`,
+    startBeat: 4 * i,
+    offset: 1.5,
+    length: 30,
+    gain: 1,
+    gainPts: [
+      { r: 0, v: 1 },
+      { r: 8, v: 0.5 },
+    ],
+    fadeIn: 1,
+  }));
+  state.tempos = Array.from({ length: 40 }, (_, i) => makeTempoMarker(64 * (i + 1), 100 + i, i % 4 === 0));
+}
+
+function heapMb(): number {
+  (globalThis as { gc?: () => void }).gc?.();
+  (globalThis as { gc?: () => void }).gc?.();
+  return process.memoryUsage().heapUsed / 2 ** 20;
+}
+
+function moveAClip(i: number): void {
+  state.clips[(i * 7919) % CLIPS]!.startBeat += 1;
+}
+
+buildProject();
+const oneText = snapshotText(snapshot());
+
+// The history the editor keeps.
+clearUndo();
+const baseShared = heapMb();
+let pushMs = 0;
+for (let i = 0; i < UNDO_LIMIT; i++) {
+  const t0 = performance.now();
+  pushUndo();
+  pushMs += performance.now() - t0;
+  moveAClip(i);
+}
+const sharedMb = heapMb() - baseShared;
+let undoMs = 0;
+for (let i = 0; i < UNDO_LIMIT; i++) {
+  const t0 = performance.now();
+  undo();
+  undoMs += performance.now() - t0;
+}
+
+// The same steps as whole JSON texts.
+clearUndo();
+const baseText = heapMb();
+const texts: string[] = [];
+let textMs = 0;
+for (let i = 0; i < UNDO_LIMIT; i++) {
+  const t0 = performance.now();
+  texts.push(JSON.stringify(snapshot()));
+  textMs += performance.now() - t0;
+  moveAClip(i);
+}
+const textMb = heapMb() - baseText;
+
+const fmt = (n: number, digits = 2) => n.toFixed(digits);
+console.log(
+  `undo history, ${TRACKS} tracks, ${CLIPS} clips, ${SONGS} songs; one snapshot text ${fmt(oneText.length / 1024, 0)} KB`,
+);
+console.log(`  pushUndo        ${fmt(pushMs / UNDO_LIMIT, 3)} ms per call (shared frozen snapshot)`);
+console.log(`  undo            ${fmt(undoMs / UNDO_LIMIT, 3)} ms per call`);
+console.log(`  JSON text       ${fmt(textMs / UNDO_LIMIT, 3)} ms per snapshot (for comparison)`);
+console.log(`  ${UNDO_LIMIT} steps held   ${fmt(sharedMb, 1)} MB shared snapshots vs ${fmt(textMb, 1)} MB JSON texts`);
+if (texts.length !== UNDO_LIMIT) throw new Error('lost texts');

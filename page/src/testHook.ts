@@ -1,0 +1,31 @@
+// The running page's test hook: browser tests read the editor's own state and call its own
+// operations here (`window.wavelorn`), instead of loading a second copy of the page's modules.
+// main.ts fills it as it wires the parts together.
+
+import { canRedo, canUndo, redo, snapshot, undo } from './edit/editPath';
+import { editor } from './model/editor';
+import { state } from './model/project';
+import { session } from './model/session';
+import { snapshotText } from './model/snapshot';
+
+export const testHook = {
+  state,
+  editor,
+  session,
+  undo,
+  redo,
+  canUndo,
+  canRedo,
+  /** The undo snapshot text of the current project. */
+  snapshotText: () => snapshotText(snapshot()),
+};
+
+export type TestHook = typeof testHook;
+
+declare global {
+  var wavelorn: TestHook;
+}
+
+export function installTestHook(): void {
+  globalThis.wavelorn = testHook;
+}
