@@ -4,6 +4,7 @@
 
 import type { AnalysisAnswer, AnalysisRequest, Detection, DetectionWants } from './analysisMessages';
 import { channelsOf, type DecodedAudio } from './decodedAudio';
+import { JobWorker, WorkerLost } from './jobWorker';
 
 // An idle worker is ended, which returns its WebAssembly memory (it grows to fit the longest
 // song measured and never shrinks); the next song starts a new one.
@@ -33,85 +34,25 @@ export function monoMix(channels: readonly Float32Array[]): Float32Array {
   return mono;
 }
 
-interface PendingJob {
-  resolve(answer: Detection): void;
-  reject(error: Error): void;
+const analysisWorker = new JobWorker<AnalysisRequest, AnalysisAnswer>(
+  new URL('./analysis-worker.js', import.meta.url),
+  'analysis',
+  IDLE_MS,
+);
+
+/** Measures on the worker; null when no worker can run. Rejects with WorkerLost when it fails. */
+async function measureOnWorker(
+  mono: Float32Array,
+  sampleRate: number,
+  wants: DetectionWants,
+): Promise<Detection | null> {
+  const answering = analysisWorker.run({ mono, sampleRate, ...wants }, [mono.buffer]);
+  if (!answering) return null;
+  const answer = await answering;
+  if ('failure' in answer) throw new Error(answer.failure);
+  const { job: _, ...detection } = answer;
+  return detection;
 }
-
-/** The worker went away before answering: the job is measured here instead. */
-class WorkerLost extends Error {}
-
-/** The analysis worker, started on first use; it answers one job at a time, in order. */
-class AnalysisWorker {
-  #worker: Worker | null = null;
-  #failed = false;
-  #idleTimer: ReturnType<typeof setTimeout> | undefined;
-  #nextJob = 1;
-  readonly #pending = new Map<number, PendingJob>();
-
-  /** Measures on the worker; null when no worker can run. Rejects with WorkerLost when it fails. */
-  measure(mono: Float32Array, sampleRate: number, wants: DetectionWants): Promise<Detection> | null {
-    const worker = this.#started();
-    if (!worker) return null;
-    clearTimeout(this.#idleTimer);
-    const job = this.#nextJob++;
-    const request: AnalysisRequest = { job, mono, sampleRate, ...wants };
-    return new Promise((resolve, reject) => {
-      this.#pending.set(job, { resolve, reject });
-      worker.postMessage(request, [mono.buffer]);
-    });
-  }
-
-  #started(): Worker | null {
-    if (this.#worker || this.#failed) return this.#worker;
-    if (typeof Worker === 'undefined') {
-      this.#failed = true;
-      return null;
-    }
-    try {
-      this.#worker = new Worker(new URL('./analysis-worker.js', import.meta.url), { type: 'module', name: 'analysis' });
-    } catch (error) {
-      this.#lose(String(error));
-      return null;
-    }
-    this.#worker.onmessage = (event: MessageEvent<AnalysisAnswer>) => this.#answered(event.data);
-    this.#worker.onerror = (event) => {
-      event.preventDefault();
-      this.#lose(event.message || 'it could not start');
-    };
-    return this.#worker;
-  }
-
-  #answered(answer: AnalysisAnswer): void {
-    const pending = this.#pending.get(answer.job);
-    if (!pending) return;
-    this.#pending.delete(answer.job);
-    if ('failure' in answer) {
-      pending.reject(new Error(answer.failure));
-    } else {
-      const { job: _, ...detection } = answer;
-      pending.resolve(detection);
-    }
-    if (this.#pending.size === 0) this.#idleTimer = setTimeout(() => this.#end(), IDLE_MS);
-  }
-
-  #end(): void {
-    this.#worker?.terminate();
-    this.#worker = null;
-  }
-
-  #lose(reason: string): void {
-    console.warn(`The analysis worker failed (${reason}); songs are measured on the page instead.`);
-    this.#failed = true;
-    this.#end();
-    clearTimeout(this.#idleTimer);
-    const lost = [...this.#pending.values()];
-    this.#pending.clear();
-    for (const job of lost) job.reject(new WorkerLost(reason));
-  }
-}
-
-const analysisWorker = new AnalysisWorker();
 
 async function onThisThread(mono: Float32Array, sampleRate: number, wants: DetectionWants): Promise<Detection> {
   const { analyzeTempo, detectKey } = await import('./dsp');
@@ -126,10 +67,10 @@ export async function detect(audio: DecodedAudio, wants: DetectionWants): Promis
   if (!wants.tempo && !wants.key) return {};
   const channels = channelsOf(audio);
   const mono = monoMix(channels);
-  const onWorker = analysisWorker.measure(mono, audio.sampleRate, wants);
-  if (!onWorker) return onThisThread(mono, audio.sampleRate, wants);
   try {
-    return await onWorker;
+    const measured = await measureOnWorker(mono, audio.sampleRate, wants);
+    if (!measured) return onThisThread(mono, audio.sampleRate, wants);
+    return measured;
   } catch (error) {
     if (!(error instanceof WorkerLost)) throw error;
   }

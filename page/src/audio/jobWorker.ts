@@ -1,0 +1,87 @@
+// A worker thread that answers numbered jobs: started on first use, ended after a while without
+// work (which gives back its WebAssembly memory, grown to fit the largest job). A worker that
+// cannot start or fails is never used again, and every job waiting for it is rejected with
+// `WorkerLost`, so its caller does the work on the interface thread instead.
+
+/** The worker went away before answering. */
+export class WorkerLost extends Error {}
+
+interface Waiting<Answer> {
+  resolve(answer: Answer): void;
+  reject(error: Error): void;
+}
+
+export class JobWorker<Request extends { job: number }, Answer extends { job: number }> {
+  readonly #url: URL;
+  readonly #name: string;
+  readonly #idleMs: number;
+  #worker: Worker | null = null;
+  #failed = false;
+  #idleTimer: ReturnType<typeof setTimeout> | undefined;
+  #nextJob = 1;
+  readonly #waiting = new Map<number, Waiting<Answer>>();
+
+  constructor(url: URL, name: string, idleMs: number) {
+    this.#url = url;
+    this.#name = name;
+    this.#idleMs = idleMs;
+  }
+
+  /**
+   * Posts a job with the next job number, handing over the `transfer` buffers; null when no
+   * worker can run. The answer's promise rejects with `WorkerLost` when the worker fails.
+   */
+  run(request: Omit<Request, 'job'>, transfer: Transferable[]): Promise<Answer> | null {
+    const worker = this.#started();
+    if (!worker) return null;
+    clearTimeout(this.#idleTimer);
+    const job = this.#nextJob++;
+    return new Promise((resolve, reject) => {
+      this.#waiting.set(job, { resolve, reject });
+      worker.postMessage({ ...request, job } as Request, transfer);
+    });
+  }
+
+  #started(): Worker | null {
+    if (this.#worker || this.#failed) return this.#worker;
+    if (typeof Worker === 'undefined') {
+      this.#failed = true;
+      return null;
+    }
+    try {
+      this.#worker = new Worker(this.#url, { type: 'module', name: this.#name });
+    } catch (error) {
+      this.#lose(String(error));
+      return null;
+    }
+    this.#worker.onmessage = (event: MessageEvent<Answer>) => this.#answered(event.data);
+    this.#worker.onerror = (event) => {
+      event.preventDefault();
+      this.#lose(event.message || 'it could not start');
+    };
+    return this.#worker;
+  }
+
+  #answered(answer: Answer): void {
+    const waiting = this.#waiting.get(answer.job);
+    if (!waiting) return;
+    this.#waiting.delete(answer.job);
+    waiting.resolve(answer);
+    if (this.#waiting.size === 0) this.#idleTimer = setTimeout(() => this.#end(), this.#idleMs);
+  }
+
+  #end(): void {
+    this.#worker?.terminate();
+    this.#worker = null;
+  }
+
+  #lose(reason: string): void {
+    console.warn(`The ${this.#name} worker failed (${reason}); its work runs on the page instead.`);
+    this.#failed = true;
+    this.#end();
+    clearTimeout(this.#idleTimer);
+    const lost = [...this.#waiting.values()];
+    this.#waiting.clear();
+    for (const job of lost) job.reject(new WorkerLost(reason));
+  }
+}
