@@ -3,6 +3,8 @@
 
 import { desktop } from '../desktop';
 import { updateReopenButton } from './audio/libraryFolders';
+import { provideSourceHooks } from './audio/sourceHooks';
+import { requestStretch } from './audio/stretchQueue';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
 import { showMessagesOn, toast } from './model/messages';
 import { dirtyChanged, setDirty } from './model/session';
@@ -16,6 +18,7 @@ installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
 dirtyChanged.listen(showProjectTitle);
 onAfterEdit('emptyHint', updateEmptyHint);
+provideSourceHooks({ requestStretch });
 
 onStart('session', () => {
   // Until projects are saved there is never anything unsaved to ask about on close.

@@ -1,6 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { canRedo, canUndo, clearUndo, dropUndo, edit, pushUndo, redo, snapshot, undo, UNDO_LIMIT } from './editPath';
+import { newSourceRecord } from '../audio/sourceRecord';
+import { memoryFile } from '../audio/testing/audioBytes';
 import { editor, resetEditor } from '../model/editor';
 import { onAfterEdit, type EditNews } from '../model/lifecycle';
 import { makeTempoMarker, makeTrack, newProjectState, replaceState, state, type Clip } from '../model/project';
@@ -9,7 +11,11 @@ import { snapshotText } from '../model/snapshot';
 import type { Source } from '../model/source';
 
 function song(id: string, fields: Partial<Source> = {}): Source {
-  const src = { id, bpm: 120, firstBeat: 0.25, beatmatch: true, markA: null, ...fields } as Source;
+  const src = Object.assign(newSourceRecord(id, memoryFile(new ArrayBuffer(0), id), id, null), {
+    bpm: 120,
+    firstBeat: 0.25,
+    ...fields,
+  });
   editor.sources.set(id, src);
   return src;
 }

@@ -2,6 +2,7 @@
 // snapshot, applies the change and ends with `afterEdit`, which tells the views and the engine
 // what changed. Undo and redo put a snapshot back through the same announcement.
 
+import { requestAllStretches } from '../audio/stretchQueue';
 import { editor } from '../model/editor';
 import { afterEdit, EVERYTHING, type EditNews } from '../model/lifecycle';
 import { replaceState, state } from '../model/project';
@@ -99,7 +100,8 @@ export function restore(step: Snapshot): void {
   const clipIds = new Set(state.clips.map((clip) => clip.id));
   for (const id of editor.selection) if (!clipIds.has(id)) editor.selection.delete(id);
   lastSnapshot = step;
-  // The master controls, the tempo field, the headers and stretched copies follow the news.
+  requestAllStretches();
+  // The master controls, the tempo field and the headers follow the news.
   afterEdit(EVERYTHING);
 }
 
