@@ -2,7 +2,10 @@
 // operations here (`window.wavelorn`), instead of loading a second copy of the page's modules.
 // main.ts fills it as it wires the parts together.
 
-import { canRedo, canUndo, redo, snapshot, undo } from './edit/editPath';
+import { ensureDecoded } from './audio/decoding';
+import { makeSource } from './audio/sources';
+import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
+import { canRedo, canUndo, edit, redo, snapshot, undo } from './edit/editPath';
 import { editor } from './model/editor';
 import { state } from './model/project';
 import { session } from './model/session';
@@ -12,12 +15,19 @@ export const testHook = {
   state,
   editor,
   session,
+  edit,
   undo,
   redo,
   canUndo,
   canRedo,
   /** The undo snapshot text of the current project. */
   snapshotText: () => snapshotText(snapshot()),
+  makeSource,
+  ensureDecoded,
+  requestStretch,
+  stretchPendingFor,
+  /** Resolves once no stretch job is running or queued. */
+  stretchSettled,
 };
 
 export type TestHook = typeof testHook;

@@ -9,16 +9,12 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { analyzeTempo, detectKey, followBeats, wsolaStretch } from './dsp';
+import { floatWavBytes, readFloatWav, type FloatAudio } from './testing/floatWav';
 
 const run = promisify(execFile);
 const buildDir = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build');
 const ANALYZE = path.join(buildDir, 'wavelorn-analyze');
 const STRETCH = path.join(buildDir, 'wavelorn-stretch');
-
-interface Audio {
-  sr: number;
-  channels: Float32Array[];
-}
 
 // --- Synthesised signals ---------------------------------------------------------------------
 
@@ -39,7 +35,7 @@ function strike(out: Float32Array, sr: number, at: number, length: number, voice
 }
 
 /** Kick on every beat, noise snare on 2 and 4, hats on eighths, and a minor-key cadence. */
-function song(bpm: number, tonic: number, seconds: number, sr: number): Audio {
+function song(bpm: number, tonic: number, seconds: number, sr: number): FloatAudio {
   const drums = new Float32Array(Math.round(seconds * sr));
   const chords = new Float32Array(drums.length);
   const hiss = noise(7);
@@ -79,49 +75,12 @@ function song(bpm: number, tonic: number, seconds: number, sr: number): Audio {
 }
 
 /** Clicks whose beat length grows from `from` to `to` seconds. */
-function driftingClicks(from: number, to: number, beats: number, sr: number): Audio {
+function driftingClicks(from: number, to: number, beats: number, sr: number): FloatAudio {
   const times = [0.4];
   for (let k = 1; k < beats; k++) times.push(times[k - 1]! + from + ((to - from) * k) / (beats - 1));
   const out = new Float32Array(Math.round((times.at(-1)! + 0.5) * sr));
   for (const t of times) strike(out, sr, t, 0.01, (s) => 0.8 * Math.exp(-s / 0.002) * Math.sin(2 * Math.PI * 1000 * s));
   return { sr, channels: [out] };
-}
-
-// --- 32-bit float WAV files ------------------------------------------------------------------
-
-function wavBytes({ sr, channels }: Audio): Uint8Array {
-  const frames = channels[0]!.length;
-  const data = frames * channels.length * 4;
-  const view = new DataView(new ArrayBuffer(44 + data));
-  const tag = (at: number, text: string) => [...text].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
-  tag(0, 'RIFF');
-  view.setUint32(4, 36 + data, true);
-  tag(8, 'WAVE');
-  tag(12, 'fmt ');
-  view.setUint32(16, 16, true);
-  view.setUint16(20, 3, true);
-  view.setUint16(22, channels.length, true);
-  view.setUint32(24, sr, true);
-  view.setUint32(28, sr * channels.length * 4, true);
-  view.setUint16(32, channels.length * 4, true);
-  view.setUint16(34, 32, true);
-  tag(36, 'data');
-  view.setUint32(40, data, true);
-  for (let i = 0; i < frames; i++)
-    channels.forEach((c, ch) => view.setFloat32(44 + (i * channels.length + ch) * 4, c[i]!, true));
-  return new Uint8Array(view.buffer);
-}
-
-/** Reads the 32-bit float WAV the native stretcher writes (a plain 44-byte header). */
-function readFloatWav(bytes: Uint8Array): Audio {
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  expect(view.getUint16(20, true)).toBe(3);
-  const count = view.getUint16(22, true);
-  const frames = view.getUint32(40, true) / (4 * count);
-  const channels = Array.from({ length: count }, () => new Float32Array(frames));
-  for (let i = 0; i < frames; i++)
-    channels.forEach((c, ch) => (c[i] = view.getFloat32(44 + (i * count + ch) * 4, true)));
-  return { sr: view.getUint32(24, true), channels };
 }
 
 // --- The comparison --------------------------------------------------------------------------
@@ -135,9 +94,9 @@ interface NativeAnswer {
 
 let dir = '';
 
-async function save(name: string, audio: Audio): Promise<string> {
+async function save(name: string, audio: FloatAudio): Promise<string> {
   const file = path.join(dir, name);
-  await writeFile(file, wavBytes(audio));
+  await writeFile(file, floatWavBytes(audio));
   return file;
 }
 
