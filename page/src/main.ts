@@ -3,10 +3,12 @@
 
 import { desktop } from '../desktop';
 import { updateReopenButton } from './audio/libraryFolders';
+import { syncStemGroups } from './audio/sharedTiming';
 import { provideSourceHooks } from './audio/sourceHooks';
 import { requestStretch } from './audio/stretchQueue';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
 import { showMessagesOn, toast } from './model/messages';
+import { stemDir } from './model/stemTiming';
 import { dirtyChanged, setDirty } from './model/session';
 import { installTestHook } from './testHook';
 import { updateEmptyHint } from './ui/emptyHint';
@@ -18,7 +20,7 @@ installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
 dirtyChanged.listen(showProjectTitle);
 onAfterEdit('emptyHint', updateEmptyHint);
-provideSourceHooks({ requestStretch });
+provideSourceHooks({ requestStretch, stemDir, syncStemGroups });
 
 onStart('session', () => {
   // Until projects are saved there is never anything unsaved to ask about on close.

@@ -5,6 +5,7 @@
 import { ensureDecoded } from './audio/decoding';
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
+import { setSourceBpm } from './edit/beatMatching';
 import { canRedo, canUndo, edit, redo, snapshot, undo } from './edit/editPath';
 import { editor } from './model/editor';
 import { state } from './model/project';
@@ -24,6 +25,7 @@ export const testHook = {
   snapshotText: () => snapshotText(snapshot()),
   makeSource,
   ensureDecoded,
+  setSourceBpm,
   requestStretch,
   stretchPendingFor,
   /** Resolves once no stretch job is running or queued. */

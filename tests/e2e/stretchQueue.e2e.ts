@@ -51,6 +51,7 @@ test('a song placed at another tempo is stretched on the worker, exactly as the 
     const bytes = Uint8Array.from(atob(wavBase64), (c) => c.charCodeAt(0));
     const src = w.makeSource(new File([bytes], 'Groove.wav', { lastModified: 1 }), 'Groove.wav');
     const decoded = await w.ensureDecoded(src);
+    w.setSourceBpm(src, 100);
     const rate = w.state.bpm / src.bpm!;
     w.edit({ clips: true }, () =>
       w.state.clips.push({
@@ -84,8 +85,8 @@ test('a song placed at another tempo is stretched on the worker, exactly as the 
     };
   }, Buffer.from(grooveWav()).toString('base64'));
 
-  expect(placed.bpm).not.toBe(120);
-  expect(placed.keys).toEqual([placed.rate.toFixed(4)]);
+  expect(placed.bpm).toBe(100);
+  expect(placed.keys).toEqual(['1.2000']);
   expect(placed.starts).toEqual([0]);
   expect(placed.pendingAtFirst).toBe(true);
   expect(placed.pendingAfter).toBe(false);

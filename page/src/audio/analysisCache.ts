@@ -3,6 +3,7 @@
 
 import { isRecord } from '../bridge/answers';
 import type { Source } from '../model/source';
+import { isBeatMap } from '../model/sourceTiming';
 import { readJsonSetting, writeSetting } from '../model/settingsStore';
 import './sourceRecord';
 
@@ -44,14 +45,6 @@ export function saveCache(src: Source): void {
 const isNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const isNumberOrNull = (v: unknown) => v === null || isNumber(v);
 
-// The timing divides by the gaps between neighbouring anchors: each must lie strictly after the
-// one before it, in seconds and in beats.
-function isAnchorAfter(a: unknown, i: number, map: unknown[]): boolean {
-  if (!isRecord(a) || !isNumber(a.t) || !isNumber(a.beat)) return false;
-  const before = map[i - 1] as { t: number; beat: number } | undefined;
-  return !before || (a.t > before.t && a.beat > before.beat);
-}
-
 // Every field an entry may hold, with the values it may take. Only these are read back, so
 // nothing else in the store can reach the source record.
 const FIELD_CHECKS: Readonly<Record<keyof CachedAnalysis, (v: unknown) => boolean>> = {
@@ -61,7 +54,7 @@ const FIELD_CHECKS: Readonly<Record<keyof CachedAnalysis, (v: unknown) => boolea
   detectedFirstBeat: isNumberOrNull,
   duration: isNumberOrNull,
   beatmatch: (v) => typeof v === 'boolean',
-  beatMap: (v) => v === null || (Array.isArray(v) && v.every(isAnchorAfter)),
+  beatMap: (v) => v === null || isBeatMap(v),
   key: (v) =>
     v === null ||
     (isRecord(v) &&

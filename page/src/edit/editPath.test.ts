@@ -1,10 +1,13 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { markBeat, measureTempo, nudgeClips, redetect, setBeatmatch, setSourceBpm } from './beatMatching';
 import { canRedo, canUndo, clearUndo, dropUndo, edit, pushUndo, redo, snapshot, undo, UNDO_LIMIT } from './editPath';
 import { newSourceRecord } from '../audio/sourceRecord';
 import { memoryFile } from '../audio/testing/audioBytes';
+import { MemoryStorage } from '../audio/testing/memoryStorage';
 import { editor, resetEditor } from '../model/editor';
 import { onAfterEdit, type EditNews } from '../model/lifecycle';
+import { showMessagesOn } from '../model/messages';
 import { makeTempoMarker, makeTrack, newProjectState, replaceState, state, type Clip } from '../model/project';
 import { session, setDirty } from '../model/session';
 import { snapshotText } from '../model/snapshot';
@@ -181,45 +184,71 @@ function random(seed: number): () => number {
 
 describe('any sequence of timing edits', () => {
   it('undoes back to the exact start and redoes to the exact end', () => {
+    vi.stubGlobal('localStorage', new MemoryStorage());
+    const stopMessages = showMessagesOn({ toast: () => {}, status: () => {} });
+    let steps = 0;
+    const stopCounting = onAfterEdit('project', () => steps++);
     for (let seed = 1; seed <= 40; seed++) {
       replaceState(newProjectState());
       resetEditor();
       clearUndo();
       state.tracks = [makeTrack()];
-      const songs = [song('a.wav'), song('b.wav', { bpm: 97.5 }), song('c.wav', { bpm: null })];
+      // Two stems of one song share their timing: an edit of one changes the other.
+      const stems = '/m/Song (2 stems)';
+      const songs = [
+        song('a.wav', { absPath: `${stems}/drums.wav`, detectedBpm: 121, detectedFirstBeat: 0.1 }),
+        song('b.wav', { absPath: `${stems}/vocals.wav`, bpm: 97.5 }),
+        song('c.wav', { bpm: null }),
+      ];
       addClip(0, 'a.wav');
       addClip(16, 'b.wav');
+      addClip(40, 'c.wav');
       const next = random(seed);
       const pick = <T>(list: readonly T[]): T => list[Math.floor(next() * list.length)]!;
+      const select = () => {
+        editor.selection.clear();
+        editor.selection.add(pick(state.clips).id);
+      };
+      const inOneStep = (change: () => void) => () => edit({ tempo: true, sources: true, clips: true }, change);
+      // The operations take their own step, or none when they refuse; the rest has no operation yet.
       const changes: Array<() => void> = [
-        () => (state.bpm = Math.round((40 + next() * 260) * 100) / 100),
-        () =>
-          (state.tempos = [
-            ...state.tempos,
-            makeTempoMarker(1 + Math.floor(next() * 64), 60 + next() * 100, next() < 0.5),
-          ]),
-        () => (state.tempos = state.tempos.slice(1)),
-        () => (pick(songs).bpm = Math.round((20 + next() * 380) * 100) / 100),
-        () => (pick(songs).firstBeat = next()),
-        () => (pick(songs).beatmatch = next() < 0.5),
-        () => {
+        inOneStep(() => (state.bpm = Math.round((40 + next() * 260) * 100) / 100)),
+        inOneStep(
+          () =>
+            (state.tempos = [
+              ...state.tempos,
+              makeTempoMarker(1 + Math.floor(next() * 64), 60 + next() * 100, next() < 0.5),
+            ]),
+        ),
+        inOneStep(() => (state.tempos = state.tempos.slice(1))),
+        inOneStep(() => {
           const t = next();
           pick(songs).beatMap = [
             { t, beat: 0 },
             { t: t + 1 + next(), beat: 2 },
           ];
-        },
-        () => (pick(songs).beatMap = null),
-        () => (pick(state.clips).startBeat = Math.floor(next() * 32)),
+        }),
+        () => setSourceBpm(pick(songs), 20 + next() * 380),
+        () => setBeatmatch(pick(songs), next() < 0.5),
+        () => redetect(pick(songs)),
+        () => (select(), markBeat(next() * 60)),
+        () => (select(), measureTempo(next() * 60)),
+        () => (select(), nudgeClips(Math.round((next() - 0.5) * 40))),
       ];
       const start = text();
-      const steps = 1 + Math.floor(next() * 30);
-      for (let i = 0; i < steps; i++) edit({ tempo: true, sources: true, clips: true }, pick(changes));
+      steps = 0;
+      const edits = 1 + Math.floor(next() * 30);
+      for (let i = 0; i < edits; i++) pick(changes)();
+      const taken = steps;
       const end = text();
-      for (let i = 0; i < steps; i++) undo();
+      for (let i = 0; i < taken; i++) undo();
       expect(text(), `seed ${seed}`).toBe(start);
-      for (let i = 0; i < steps; i++) redo();
+      expect(canUndo(), `seed ${seed}`).toBe(false);
+      for (let i = 0; i < taken; i++) redo();
       expect(text(), `seed ${seed}`).toBe(end);
     }
+    stopCounting();
+    stopMessages();
+    vi.unstubAllGlobals();
   });
 });

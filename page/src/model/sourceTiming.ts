@@ -29,6 +29,21 @@ export function hasMap(src: MaybeSource): src is Source & { beatMap: readonly Be
   return !!src?.beatMap && src.beatMap.length >= 2;
 }
 
+/**
+ * A beat map the timing can divide by: a list of anchors that each lie strictly after the one
+ * before, in seconds and in beats.
+ */
+export function isBeatMap(value: unknown): value is BeatAnchor[] {
+  if (!Array.isArray(value)) return false;
+  return value.every((a: unknown, i) => {
+    if (typeof a !== 'object' || a === null) return false;
+    const { t, beat } = a as Record<string, unknown>;
+    if (typeof t !== 'number' || typeof beat !== 'number') return false;
+    const before = value[i - 1] as BeatAnchor | undefined;
+    return Number.isFinite(t) && Number.isFinite(beat) && (!before || (t > before.t && beat > before.beat));
+  });
+}
+
 // The pair of neighbouring anchors that maps a value: the first pair whose upper anchor is at or
 // past it, else the last pair, so the outer pairs' tempos extend beyond the map. Anchors strictly
 // increase, so a binary search finds the same pair as a walk from the start.
