@@ -1,11 +1,26 @@
-// Whether the project has changes that are not saved. The mark follows every undoable edit; the
-// interface shows it (window title, project name) by listening here.
+// The project's identity and whether it has changes that are not saved. The mark follows every
+// undoable edit; the interface shows it (window title, project name) by listening here.
 
 import { Announcer } from './announcer';
+
+/** The project file the project was opened from or last saved to; `name` is the last part of `path`. */
+export interface ProjectHandle {
+  readonly desktop: true;
+  readonly path: string;
+  readonly name: string;
+}
 
 export const session = {
   /** The project has changes that are not in its file. */
   unsaved: false,
+  handle: null as ProjectHandle | null,
+  /** The project keeps copies of its songs in its folder. */
+  copyMedia: false,
+  /**
+   * Songs (by source id) the user chose not to copy into the project folder: not asked about
+   * again until another folder is chosen, a project is opened or a new one started.
+   */
+  mediaDeclined: new Set<string>(),
 };
 
 /** Announced after every `setDirty`, with the new value. */
