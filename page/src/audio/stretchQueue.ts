@@ -10,10 +10,11 @@ import './sourceRecord';
 import { transferList, type StretchAnswer, type StretchRequest } from './stretchMessages';
 import { Announcer } from '../model/announcer';
 import { editor } from '../model/editor';
+import { state, type Clip } from '../model/project';
 import { stripExt } from '../model/formats';
 import { setStatus } from '../model/messages';
 import type { Source } from '../model/source';
-import { isWholeFile, neededJobs, type StretchJob } from '../model/stretchPlan';
+import { clipsBySource, isWholeFile, neededJobs, type StretchJob } from '../model/stretchPlan';
 import type { FileSec } from '../model/units';
 
 export type StretchNews =
@@ -136,10 +137,11 @@ export function pumpStretch(): Promise<void> {
 /**
  * Brings the source's copies in line with what its clips need now: drops the copies and queued
  * jobs no longer needed, and queues every needed copy that is neither made nor on its way,
- * whole-file copies first, so a song is heard stretched as soon as possible.
+ * whole-file copies first, so a song is heard stretched as soon as possible. `clips` may be
+ * narrowed to the source's own clips beforehand.
  */
-export function requestStretch(src: Source): void {
-  const jobs = neededJobs(src);
+export function requestStretch(src: Source, clips: readonly Clip[] = state.clips): void {
+  const jobs = neededJobs(src, clips);
   for (const key of src.stretches.keys()) if (!jobs.has(key)) src.stretches.delete(key);
   for (const key of src.stretchPending) if (!jobs.has(key)) src.stretchPending.delete(key);
   for (let i = queue.length - 1; i >= 0; i--) {
@@ -160,8 +162,10 @@ export function requestStretch(src: Source): void {
  * copies, so that a song taken off the timeline gives them back.
  */
 export function requestAllStretches(): void {
+  const clipsOf = clipsBySource();
   for (const src of editor.sources.values()) {
-    if (isUsed(src) || src.stretches.size > 0 || src.stretchPending.size > 0) requestStretch(src);
+    const clips = clipsOf.get(src.id);
+    if (clips || src.stretches.size > 0 || src.stretchPending.size > 0) requestStretch(src, clips ?? []);
   }
 }
 

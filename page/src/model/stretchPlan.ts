@@ -62,10 +62,12 @@ export function rampPieces(a: Beats, b: Beats): SpeedPiece[] {
     if (seg.beat >= b) break;
     const end = seg.beat + seg.len;
     if (!seg.ramp || end <= a) continue;
-    let gs = seg.beat;
-    let ge = Math.min(end, gs + RAMP_STEP / 2);
-    while (gs < end - 1e-9) {
-      if (gs < b && ge > a) pieces.push({ gs, ge });
+    // The first piece is half a step; from the first that may overlap a … b on, whole steps.
+    const half = seg.beat + RAMP_STEP / 2;
+    let gs = a <= half ? seg.beat : half + Math.floor((a - half) / RAMP_STEP) * RAMP_STEP;
+    let ge = Math.min(end, gs === seg.beat ? half : gs + RAMP_STEP);
+    while (gs < end - 1e-9 && gs < b) {
+      if (ge > a) pieces.push({ gs, ge });
       gs = ge;
       ge = Math.min(end, gs + RAMP_STEP);
     }
@@ -88,7 +90,9 @@ export function clipCuts(c: Clip): Beats[] {
   const values = [start, end];
   const src = sourceOf(c.sourceId);
   if (matched(src)) {
-    for (const seg of tempoSegs().slice(1)) values.push(seg.beat);
+    const segs = tempoSegs();
+    for (let i = 1; i < segs.length && segs[i]!.beat <= end; i++)
+      if (segs[i]!.beat >= start) values.push(segs[i]!.beat);
     for (const piece of rampPieces(start, end)) values.push(piece.gs, piece.ge);
     if (drifting(src)) for (const anchor of src.beatMap) values.push(clipBeatAt(c, anchor.t));
   }
@@ -151,11 +155,12 @@ function stretches(c: Clip): boolean {
 /**
  * Every copy the source's clips need now, by key (equal keys merged, the last listed winning),
  * clips in project order and pieces in time order; none while the source is not decoded.
+ * `clips` may be narrowed to the source's own clips beforehand.
  */
-export function neededJobs(src: StretchSource): Map<string, StretchJob> {
+export function neededJobs(src: StretchSource, clips: readonly Clip[] = state.clips): Map<string, StretchJob> {
   const jobs = new Map<string, StretchJob>();
   if (!src.buffer) return jobs;
-  for (const c of state.clips) {
+  for (const c of clips) {
     if (c.sourceId !== src.id || !stretches(c)) continue;
     const cuts = clipCuts(c);
     for (let i = 0; i + 1 < cuts.length; i++) {
@@ -164,4 +169,18 @@ export function neededJobs(src: StretchSource): Map<string, StretchJob> {
     }
   }
   return jobs;
+}
+
+/**
+ * The project's clips by source id, in project order: each source plans over its own clips, so
+ * a project of thousands of clips and hundreds of songs is not walked once per song.
+ */
+export function clipsBySource(clips: readonly Clip[] = state.clips): Map<string, Clip[]> {
+  const bySource = new Map<string, Clip[]>();
+  for (const c of clips) {
+    const list = bySource.get(c.sourceId);
+    if (list) list.push(c);
+    else bySource.set(c.sourceId, [c]);
+  }
+  return bySource;
 }
