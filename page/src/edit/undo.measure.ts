@@ -3,13 +3,18 @@
 // does. Reports the time per pushUndo and per undo, and the memory that 300 steps hold, for the
 // shared frozen snapshots the editor keeps and for 300 whole JSON texts of the same snapshots.
 //
+// Also the time to plan the stretched copies of every clip, which undo asks for.
+//
 // Run by scripts/bench (bundled with esbuild, then `node --expose-gc`).
 
 import { clearUndo, pushUndo, snapshot, undo, UNDO_LIMIT } from './editPath';
+import { PlanarAudio } from '../audio/decodedAudio';
+import { newSourceRecord } from '../audio/sourceRecord';
+import { memoryFile } from '../audio/testing/audioBytes';
 import { editor } from '../model/editor';
 import { makeTempoMarker, makeTrack, state } from '../model/project';
 import { snapshotText } from '../model/snapshot';
-import type { Source } from '../model/source';
+import { clipsBySource, neededJobs } from '../model/stretchPlan';
 
 const TRACKS = 50;
 const CLIPS = 2000;
@@ -23,7 +28,8 @@ function buildProject(): void {
   });
   for (let i = 0; i < SONGS; i++) {
     const id = `Music/song ${i}.mp3`;
-    editor.sources.set(id, { id, bpm: 90 + (i % 60), firstBeat: 0.1, beatmatch: true, beatMap: null } as Source);
+    const src = newSourceRecord(id, memoryFile(new ArrayBuffer(0), `song ${i}.mp3`), `song ${i}.mp3`, 'Music');
+    editor.sources.set(id, Object.assign(src, { bpm: 90 + (i % 60), firstBeat: 0.1, beatMap: null, duration: 240 }));
   }
   state.clips = Array.from({ length: CLIPS }, (_, i) => ({
     id: `c${i}`,
@@ -86,6 +92,20 @@ for (let i = 0; i < UNDO_LIMIT; i++) {
 }
 const textMb = heapMb() - baseText;
 
+// Undo asks for the stretched copies the restored project needs; with the songs decoded that is
+// a plan over every clip (none of these are, so the undo figure above leaves it out).
+for (const src of editor.sources.values()) src.buffer = new PlanarAudio([], 44100);
+const PLANS = 20;
+let planMs = 0;
+let jobs = 0;
+for (let run = 0; run < PLANS; run++) {
+  const t0 = performance.now();
+  jobs = 0;
+  const clipsOf = clipsBySource();
+  for (const src of editor.sources.values()) jobs += neededJobs(src, clipsOf.get(src.id) ?? []).size;
+  planMs += performance.now() - t0;
+}
+
 const fmt = (n: number, digits = 2) => n.toFixed(digits);
 console.log(
   `undo history, ${TRACKS} tracks, ${CLIPS} clips, ${SONGS} songs; one snapshot text ${fmt(oneText.length / 1024, 0)} KB`,
@@ -93,5 +113,6 @@ console.log(
 console.log(`  pushUndo        ${fmt(pushMs / UNDO_LIMIT, 3)} ms per call (shared frozen snapshot)`);
 console.log(`  undo            ${fmt(undoMs / UNDO_LIMIT, 3)} ms per call`);
 console.log(`  JSON text       ${fmt(textMs / UNDO_LIMIT, 3)} ms per snapshot (for comparison)`);
+console.log(`  copies planned  ${fmt(planMs / PLANS, 3)} ms for all ${CLIPS} clips decoded (${jobs} copies)`);
 console.log(`  ${UNDO_LIMIT} steps held   ${fmt(sharedMb, 1)} MB shared snapshots vs ${fmt(textMb, 1)} MB JSON texts`);
 if (texts.length !== UNDO_LIMIT) throw new Error('lost texts');
