@@ -1,9 +1,9 @@
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { readStemTiming, syncStemGroups, TIMING_FILE } from './sharedTiming';
+import { readStemTiming, syncStemGroups, TIMING_FILE, writeStemTiming } from './sharedTiming';
 import { newSourceRecord } from './sourceRecord';
 import { makeSource } from './sources';
 import { aiffFile, clickTrack, memoryFile } from './testing/audioBytes';
@@ -184,6 +184,19 @@ describe('the stems of a song', () => {
     for (const src of [drums, bass]) editor.sources.set(src.id, src);
     await syncStemGroups([bass, drums]);
     expect(bass.bpm).toBe(90);
+    expect(host.reads).toEqual([]);
+  });
+
+  it('are never written anywhere but a stems folder named by an absolute path', async () => {
+    const plain = path.join(root, 'Plain');
+    await mkdir(plain, { recursive: true });
+    const dir = await stemsFolder();
+    const src = stem(dir, 'drums.wav', measured(120, 0));
+    for (const elsewhere of [plain, path.relative(process.cwd(), dir), `${dir}/../${path.basename(dir)}`]) {
+      await writeStemTiming(elsewhere, src);
+    }
+    expect(await readdir(plain)).toEqual([]);
+    expect(await readdir(dir)).toEqual([]);
     expect(host.reads).toEqual([]);
   });
 });
