@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "wavelorn/dsp/true_peak.h"
@@ -24,6 +23,9 @@ constexpr double kCorrectionMargin = 1.0 - 0x1p-20;
 // Rounds of correction: one nearly always suffices; every round only lowers the gain.
 constexpr int kMaxCorrections = 16;
 
+// Samples handled together by the interpolation of peaks (see peaks_between).
+constexpr std::size_t kBlock = 64;
+
 std::size_t look_ahead(double sample_rate) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::round(sample_rate * kLookAheadSeconds)));
 }
@@ -32,15 +34,27 @@ std::size_t look_ahead(double sample_rate) {
 // points between it and the next sample near loud samples, brought down to the ceiling. A point
 // between i − 1 and i needs the gain down at i as well.
 std::vector<float> needed_gain(Channels channels, std::size_t frames, double ceiling) {
-  const double near = kNearShare * ceiling;
+  const float near = static_cast<float>(kNearShare * ceiling);
   std::vector<float> need(frames, 1.0f);
-  for (std::size_t i = 0; i < frames; ++i) {
-    double p = 0;
+  double peak[kBlock], between[kBlock];
+  for (std::size_t from = 0; from < frames; from += kBlock) {
+    const std::size_t n = std::min(kBlock, frames - from);
+    std::fill_n(peak, n, 0.0);
     for (const Channel& x : channels) {
-      p = std::max(p, static_cast<double>(std::abs(x[i])));
-      if (std::abs(x[i]) > near || (i + 1 < frames && std::abs(x[i + 1]) > near)) p = std::max(p, peak_between(x, i));
+      bool any_near = false;
+      for (std::size_t j = 0; j < n; ++j) {
+        peak[j] = std::max(peak[j], static_cast<double>(std::abs(x[from + j])));
+        any_near = any_near || std::abs(x[from + j]) > near;
+      }
+      if (from + n < frames) any_near = any_near || std::abs(x[from + n]) > near;
+      if (!any_near) continue;
+      peaks_between(x, from, {between, n});
+      for (std::size_t j = 0, i = from; j < n; ++j, ++i)
+        if (std::abs(x[i]) > near || (i + 1 < frames && std::abs(x[i + 1]) > near))
+          peak[j] = std::max(peak[j], between[j]);
     }
-    if (p > ceiling) need[i] = static_cast<float>(ceiling / p);
+    for (std::size_t j = 0; j < n; ++j)
+      if (peak[j] > ceiling) need[from + j] = static_cast<float>(ceiling / peak[j]);
   }
   for (std::size_t i = frames - 1; i > 0; --i) need[i] = std::min(need[i], need[i - 1]);
   return need;
@@ -53,19 +67,22 @@ std::vector<float> needed_gain(Channels channels, std::size_t frames, double cei
 // smoothly as anywhere else, instead of its first 5 ms being clamped sample by sample.
 void plan_gain(const std::vector<float>& need, std::size_t length, double sample_rate, std::vector<float>& gain) {
   const std::size_t frames = need.size();
-  // Look-ahead minimum over need[i … i + length − 1]: a monotonic queue of (index) walking
-  // backwards, its values rising from front to back.
-  std::vector<std::size_t> queue(length + 1);
+  // Look-ahead minimum over need[i … i + length − 1]: a monotonic queue of indices walking
+  // backwards, their values rising from front to back; it never holds more than `length`.
+  std::vector<std::size_t> queue(length);
   std::size_t head = 0, count = 0;
-  const auto at = [&](std::size_t k) -> std::size_t& { return queue[(head + k) % queue.size()]; };
+  const auto slot = [&](std::size_t k) {
+    const std::size_t at = head + k;
+    return at < length ? at : at - length;
+  };
   for (std::size_t i = frames; i-- > 0;) {
-    while (count > 0 && need[at(count - 1)] >= need[i]) --count;
-    at(count++) = i;
-    if (at(0) >= i + length) {
-      head = (head + 1) % queue.size();
+    while (count > 0 && need[queue[slot(count - 1)]] >= need[i]) --count;
+    if (count > 0 && queue[head] >= i + length) {
+      head = slot(1);
       --count;
     }
-    gain[i] = need[at(0)];
+    queue[slot(count++)] = i;
+    gain[i] = need[queue[head]];
   }
 
   const double release = 1.0 - std::exp(-1.0 / (kReleaseSeconds * sample_rate));
@@ -78,10 +95,9 @@ void plan_gain(const std::vector<float>& need, std::size_t length, double sample
   // The box average of the last `length` values of the release curve; the ring holds them.
   std::vector<float> ring(length, gain[0]);
   double sum = static_cast<double>(gain[0]) * static_cast<double>(length);
-  for (std::size_t i = 0; i < frames; ++i) {
-    float& oldest = ring[i % length];
-    sum += static_cast<double>(gain[i]) - static_cast<double>(oldest);
-    oldest = gain[i];
+  for (std::size_t i = 0, oldest = 0; i < frames; ++i, oldest = oldest + 1 < length ? oldest + 1 : 0) {
+    sum += static_cast<double>(gain[i]) - static_cast<double>(ring[oldest]);
+    ring[oldest] = gain[i];
     gain[i] = std::min(static_cast<float>(sum / static_cast<double>(length)), need[i]);
   }
 }
@@ -90,36 +106,36 @@ void plan_gain(const std::vector<float>& need, std::size_t length, double sample
 // whose neighbourhood the gain changes across), lowers the needed gain of the samples involved
 // by the overshoot. Returns whether anything was over.
 bool correct_overshoots(Channels channels, const std::vector<float>& gain, double ceiling, std::vector<float>& need) {
-  constexpr std::size_t kWindow = kInterpolationBefore + 1 + kInterpolationAfter;
-  // A point is a weighted sum of its 12 neighbours with weights whose magnitudes add up to less
-  // than 2: where no neighbour exceeds half the ceiling, no point can exceed the ceiling.
+  // A point is a weighted sum of its 12 neighbours whose weights' magnitudes add up to less than 2
+  // (1.96): where no neighbour exceeds half the ceiling, no point can exceed the ceiling.
   const double quiet = ceiling / 2;
+  const std::size_t frames = gain.size();
   bool over = false;
   const auto lower = [&](std::size_t from, std::size_t to, double factor) {
     for (std::size_t k = from; k < to; ++k)
       need[k] = std::min(need[k], static_cast<float>(gain[k] * factor * kCorrectionMargin));
     over = true;
   };
-  const std::size_t frames = gain.size();
+  // The output around a block of positions, the samples their points read included.
+  float output[kInterpolationBefore + kBlock + kInterpolationAfter];
+  double between[kBlock];
   for (const Channel& x : channels) {
-    // The last kWindow output samples, written twice so that they can be read contiguously.
-    float window[2 * kWindow] = {};
-    std::size_t last_loud = 0;
-    bool any_loud = false;
-    for (std::size_t k = 0; k < frames; ++k) {
-      const float y = x[k] * gain[k];
-      window[k % kWindow] = window[k % kWindow + kWindow] = y;
-      if (std::abs(y) > quiet) {
-        last_loud = k;
-        any_loud = true;
+    for (std::size_t from = 0; from < frames; from += kBlock) {
+      const std::size_t n = std::min(kBlock, frames - from);
+      const std::size_t lo = from < kInterpolationBefore ? 0 : from - kInterpolationBefore;
+      const std::size_t hi = std::min(frames, from + n + kInterpolationAfter);
+      bool any_loud = false;
+      for (std::size_t k = lo; k < hi; ++k) {
+        const float y = x[k] * gain[k];
+        output[k - lo] = y;
+        any_loud = any_loud || std::abs(y) > quiet;
       }
-      if (std::abs(y) > ceiling) lower(k, k + 1, ceiling / std::abs(y));
-      // The points between i and i + 1 read samples i − 5 … k = i + 6.
-      if (k + 1 < kWindow || !any_loud || last_loud + kWindow <= k) continue;
-      const std::size_t i = k - kInterpolationAfter;
-      const double point =
-          peak_between(std::span<const float>(window + (k + 1) % kWindow, kWindow), kInterpolationBefore);
-      if (point > ceiling) lower(i - kInterpolationBefore, k + 1, ceiling / point);
+      if (!any_loud) continue;
+      for (std::size_t i = from; i < from + n; ++i)
+        if (std::abs(output[i - lo]) > ceiling) lower(i, i + 1, ceiling / std::abs(output[i - lo]));
+      peaks_between({output, hi - lo}, from - lo, {between, n});
+      for (std::size_t j = 0, i = from; j < n; ++j, ++i)
+        if (between[j] > ceiling) lower(i - kInterpolationBefore, i + kInterpolationAfter + 1, ceiling / between[j]);
     }
   }
   return over;

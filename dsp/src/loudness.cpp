@@ -1,5 +1,6 @@
 #include "wavelorn/dsp/loudness.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -48,27 +49,47 @@ Biquad high_pass_stage(double sample_rate) {
 
 double loudness(double mean_square) { return kOffset + 10.0 * std::log10(mean_square); }
 
-// Adds each segment's sum of squares of the K-weighted channel to `segments`. Both stages run in
-// double precision one after the other, without rounding between them.
-void add_segment_energy(Channel channel, const Biquad& shelf, const Biquad& high_pass, std::size_t hop,
+// The two K-weighting stages on one channel, in double precision one after the other without
+// rounding between them.
+class KWeighting {
+ public:
+  KWeighting() = default;
+  KWeighting(const Biquad& shelf, const Biquad& high_pass) : shelf_(shelf), high_pass_(high_pass) {}
+
+  double next(double x0) {
+    const double u0 = shelf_.b0 * x0 + shelf_.b1 * x1_ + shelf_.b2 * x2_ - shelf_.a1 * u1_ - shelf_.a2 * u2_;
+    const double y0 = u0 - 2.0 * u1_ + u2_ - high_pass_.a1 * y1_ - high_pass_.a2 * y2_;
+    x2_ = x1_;
+    x1_ = x0;
+    u2_ = u1_;
+    u1_ = u0;
+    y2_ = y1_;
+    y1_ = y0;
+    return y0;
+  }
+
+ private:
+  Biquad shelf_{}, high_pass_{};
+  double x1_ = 0, x2_ = 0, u1_ = 0, u2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// Adds each segment's sum of squares of N K-weighted channels to `segments`, channel after
+// channel. Filtering two channels in one loop lets the processor overlap their independent
+// recursions.
+template <std::size_t N>
+void add_segment_energy(const Channel* channels, const Biquad& shelf, const Biquad& high_pass, std::size_t hop,
                         std::vector<double>& segments) {
-  double x1 = 0, x2 = 0, u1 = 0, u2 = 0, y1 = 0, y2 = 0;
-  std::size_t i = 0;
-  for (double& segment : segments) {
-    double energy = 0;
+  std::array<KWeighting, N> filters;
+  filters.fill(KWeighting(shelf, high_pass));
+  for (std::size_t s = 0, i = 0; s < segments.size(); ++s) {
+    std::array<double, N> energy{};
     for (const std::size_t end = i + hop; i < end; ++i) {
-      const double x0 = channel[i];
-      const double u0 = shelf.b0 * x0 + shelf.b1 * x1 + shelf.b2 * x2 - shelf.a1 * u1 - shelf.a2 * u2;
-      const double y0 = u0 - 2.0 * u1 + u2 - high_pass.a1 * y1 - high_pass.a2 * y2;
-      energy += y0 * y0;
-      x2 = x1;
-      x1 = x0;
-      u2 = u1;
-      u1 = u0;
-      y2 = y1;
-      y1 = y0;
+      for (std::size_t c = 0; c < N; ++c) {
+        const double y = filters[c].next(channels[c][i]);
+        energy[c] += y * y;
+      }
     }
-    segment += energy;
+    for (std::size_t c = 0; c < N; ++c) segments[s] += energy[c];
   }
 }
 
@@ -85,7 +106,9 @@ double measure_lufs(Channels channels, double sample_rate) {
   std::vector<double> segments(segment_count, 0.0);
   const Biquad shelf = shelf_stage(sample_rate);
   const Biquad high_pass = high_pass_stage(sample_rate);
-  for (const Channel& channel : channels) add_segment_energy(channel, shelf, high_pass, hop, segments);
+  std::size_t c = 0;
+  for (; c + 1 < channels.size(); c += 2) add_segment_energy<2>(&channels[c], shelf, high_pass, hop, segments);
+  if (c < channels.size()) add_segment_energy<1>(&channels[c], shelf, high_pass, hop, segments);
 
   // Mean square of every block, then the two gates.
   static_assert(kSegmentsPerBlock == 4, "a block adds four segments");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "wavelorn/dsp/channels.h"
 
@@ -15,6 +16,10 @@ inline constexpr std::size_t kInterpolationAfter = 6;
 // oversampling (a windowed sinc of 12 taps). 0 where the taps would reach past either end:
 // i < 5 or i + 7 > the channel's length.
 double peak_between(Channel channel, std::size_t i);
+
+// peak_between for every i in [from, from + out.size()), into out: the same values, computed many
+// positions at a time.
+void peaks_between(Channel channel, std::size_t from, std::span<double> out);
 
 // The linear true peak of all channels: the largest absolute sample, raised to the interpolated
 // points between samples where either neighbour reaches half of that peak (the points between
