@@ -22,6 +22,7 @@ const entries = {
   dsp: 'src/audio/dsp.ts',
   'stretch-worker': 'src/audio/stretch-worker.ts',
   'analysis-worker': 'src/audio/analysis-worker.ts',
+  'master-worker': 'src/audio/master-worker.ts',
 };
 const sharedEntries = new Map(Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]));
 

@@ -37,11 +37,12 @@ std::optional<MasterTarget> master_target(std::string_view key) {
   return std::nullopt;
 }
 
-MasterStyle master_style(std::string_view key) {
-  if (key == "warm") return {kWarm, kGentleGlue};
-  if (key == "bright") return {kBright, kGentleGlue};
-  if (key == "punchy") return {kPunchy, kPunchyGlue};
-  return {};
+std::optional<MasterStyle> master_style(std::string_view key) {
+  if (key == "clean") return MasterStyle{};
+  if (key == "warm") return MasterStyle{kWarm, kGentleGlue};
+  if (key == "bright") return MasterStyle{kBright, kGentleGlue};
+  if (key == "punchy") return MasterStyle{kPunchy, kPunchyGlue};
+  return std::nullopt;
 }
 
 }  // namespace wavelorn::dsp

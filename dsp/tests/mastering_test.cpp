@@ -57,7 +57,7 @@ struct Mastered {
 
 Mastered master(Stereo& channels, std::string_view target, std::string_view style) {
   Mastered run;
-  run.result = master_buffer(views(channels), kSr, *master_target(target), master_style(style),
+  run.result = master_buffer(views(channels), kSr, *master_target(target), *master_style(style),
                              [&run](MasterStep step, int pass) {
                                run.steps.push_back(step);
                                if (step == MasterStep::pass) {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, MasteringStops,
 TEST(Mastering, StreamLimitsAgainstMinus1Point2DbtpFromTheFirstPass) {
   // A quiet song raised by 20 dB: its drum hits must be held down by the limiter, at its ceiling.
   Stereo channels = song(12, -34);
-  Mastering mastering(views(channels), kSr, *master_target("stream"), master_style("clean"));
+  Mastering mastering(views(channels), kSr, *master_target("stream"), *master_style("clean"));
   mastering.step();
   ASSERT_EQ(mastering.next(), MasterStep::pass);
   mastering.step();
@@ -195,12 +195,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, StyleAtTheTarget,
                                          Colour{"punchy", 60, 400, true}),
                          [](const auto& tested) { return tested.param.style; });
 
-TEST(MasterPresets, OffAndUnknownTargetsMasterNothingAndAnUnknownStyleIsClean) {
+TEST(MasterPresets, OffIsNoTargetAndKeysAreExact) {
   EXPECT_FALSE(master_target("off"));
   EXPECT_FALSE(master_target("Stream"));
-  const MasterStyle unknown = master_style("vintage");
-  EXPECT_TRUE(unknown.eq.empty());
-  EXPECT_FALSE(unknown.glue);
+  EXPECT_FALSE(master_style("vintage"));
+  EXPECT_TRUE(master_style("clean")->eq.empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// wavelorn-analyze: tempo, first beat and key of WAV files, for checking a library in batch.
+// wavelorn-analyze: tempo, first beat, key, integrated loudness and true peak of WAV files, for
+// checking a library in batch.
 //
 //   wavelorn-analyze [--json] [--follow T0 PERIOD] FILE.wav…
 //
 // One line per file. --follow also traces the beats from a known beat at T0 seconds with a
-// beat length of PERIOD seconds. --json prints each line as a JSON object with full precision.
+// beat length of PERIOD seconds. --json prints each line as a JSON object with full precision;
+// its lufs (LUFS) is null for silence, its truePeak (dBTP) null for digital silence.
 // Exits with 1 when a file could not be read, 2 on a usage error.
 
 #include <cmath>
@@ -17,7 +19,9 @@
 #include "wav_file.h"
 #include "wavelorn/dsp/beat_follow.h"
 #include "wavelorn/dsp/key.h"
+#include "wavelorn/dsp/loudness.h"
 #include "wavelorn/dsp/tempo.h"
+#include "wavelorn/dsp/true_peak.h"
 
 namespace {
 
@@ -104,15 +108,24 @@ std::string format(const char* pattern, double value) {
 struct Analysis {
   std::optional<dsp::TempoEstimate> tempo;
   std::optional<dsp::KeyEstimate> key;
+  double lufs;       // −infinity for silence
+  double true_peak;  // dBTP, −infinity for digital silence
   std::optional<dsp::BeatTrace> beats;
 };
 
 Analysis analyze(const wav::Audio& audio, const std::optional<Follow>& follow) {
   const std::vector<dsp::Channel> channels(audio.channels.begin(), audio.channels.end());
-  Analysis a{dsp::analyze_tempo(channels, audio.sample_rate), dsp::detect_key(channels, audio.sample_rate), {}};
+  Analysis a{dsp::analyze_tempo(channels, audio.sample_rate),
+             dsp::detect_key(channels, audio.sample_rate),
+             dsp::measure_lufs(channels, audio.sample_rate),
+             20.0 * std::log10(dsp::true_peak(channels)),
+             {}};
   if (follow) a.beats = dsp::follow_beats(channels, audio.sample_rate, follow->t0, follow->period);
   return a;
 }
+
+// A JSON number, or null for what JSON cannot hold (−infinity).
+std::string json_number(double value) { return std::isfinite(value) ? format("%.17g", value) : "null"; }
 
 std::string as_json(const std::string& file, const Analysis& a) {
   std::string out = "{\"file\":" + json_string(file) + ",\"tempo\":";
@@ -123,6 +136,7 @@ std::string as_json(const std::string& file, const Analysis& a) {
   out += a.key ? "{\"pc\":" + std::to_string(a.key->pc) + ",\"mode\":\"" +
                      (a.key->mode == dsp::KeyMode::minor ? "minor" : "major") + "\"}"
                : "null";
+  out += ",\"lufs\":" + json_number(a.lufs) + ",\"truePeak\":" + json_number(a.true_peak);
   if (a.beats) {
     out += ",\"beats\":{\"first\":" + std::to_string(a.beats->first) + ",\"times\":[";
     for (std::size_t i = 0; i < a.beats->times.size(); ++i) out += (i ? "," : "") + format("%.17g", a.beats->times[i]);
@@ -143,6 +157,8 @@ std::string as_text(const std::string& file, const Analysis& a) {
   } else {
     out += ", no key (under 1 s)";
   }
+  out += std::isfinite(a.lufs) ? format(", %.1f LUFS", a.lufs) : std::string(", silent");
+  if (std::isfinite(a.true_peak)) out += format(", true peak %.1f dBTP", a.true_peak);
   if (a.beats) {
     out += "\n  beats from " + std::to_string(a.beats->first) + ":";
     for (const double t : a.beats->times) out += format(" %.3f", t);

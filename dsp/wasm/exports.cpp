@@ -8,13 +8,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "wavelorn/dsp/beat_follow.h"
 #include "wavelorn/dsp/key.h"
+#include "wavelorn/dsp/loudness.h"
+#include "wavelorn/dsp/mastering.h"
 #include "wavelorn/dsp/mix_mono.h"
 #include "wavelorn/dsp/tempo.h"
+#include "wavelorn/dsp/true_peak.h"
 #include "wavelorn/dsp/wsola.h"
 
 namespace {
@@ -27,6 +33,36 @@ std::vector<std::span<Sample>> planar(Sample* channels, int count, std::size_t l
   for (int c = 0; c < count; ++c) views.emplace_back(channels + static_cast<std::size_t>(c) * length, length);
   return views;
 }
+
+// A mastering in progress with the settings it was handed; its channels stay where the page put
+// them.
+struct MasterJob {
+  MasterTarget target;
+  std::vector<EqMove> eq;
+  std::optional<GlueSettings> glue;
+  Mastering mastering;
+
+  MasterJob(std::span<float> planar_channels, int count, std::size_t length, double sr, const double* settings)
+      : target{settings[0], settings[1]},
+        eq(read_eq(settings + 2)),
+        glue(read_glue(settings + 3 + 4 * eq.size())),
+        mastering(planar(planar_channels.data(), count, length), sr, target, {eq, glue}) {}
+
+  // [count, (type, Hz, dB, Q) for each]
+  static std::vector<EqMove> read_eq(const double* at) {
+    std::vector<EqMove> moves(static_cast<std::size_t>(at[0]));
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+      const double* move = at + 1 + 4 * m;
+      moves[m] = {static_cast<BiquadType>(move[0]), move[1], move[2], move[3]};
+    }
+    return moves;
+  }
+  // [0] for none, or [1, dB above the loudness, ratio, attack, release]
+  static std::optional<GlueSettings> read_glue(const double* at) {
+    if (at[0] == 0) return std::nullopt;
+    return GlueSettings{at[1], at[2], at[3], at[4]};
+  }
+};
 
 }  // namespace
 
@@ -79,4 +115,41 @@ EMSCRIPTEN_KEEPALIVE void wl_wsola_stretch(const float* channels, int count, int
   const std::size_t out_length = wsola_output_length(static_cast<std::size_t>(length), rate, sr);
   wsola_stretch_into(planar(channels, count, length), rate, sr, planar(out, count, out_length));
 }
+
+// Integrated loudness in LUFS, -Infinity for silence.
+EMSCRIPTEN_KEEPALIVE double wl_measure_lufs(const float* channels, int count, int length, double sr) {
+  return measure_lufs(planar(channels, count, length), sr);
+}
+
+// The linear true peak.
+EMSCRIPTEN_KEEPALIVE double wl_true_peak(const float* channels, int count, int length) {
+  return true_peak(planar(channels, count, length));
+}
+
+// Starts mastering the channels in place with the settings block [target LUFS, peak limit dBTP,
+// EQ moves, glue] (see MasterJob). The job is run with wl_master_step and freed with
+// wl_master_end; the channels must stay in place until then.
+EMSCRIPTEN_KEEPALIVE MasterJob* wl_master_begin(float* channels, int count, int length, double sr,
+                                                const double* settings) {
+  const auto total = static_cast<std::size_t>(count) * static_cast<std::size_t>(length);
+  return new (std::nothrow) MasterJob({channels, total}, count, static_cast<std::size_t>(length), sr, settings);
+}
+
+// The step wl_master_step runs next: 0 measure, 1 tone, 2 pass, 3 done (MasterStep).
+EMSCRIPTEN_KEEPALIVE int wl_master_next(const MasterJob* job) { return static_cast<int>(job->mastering.next()); }
+
+// The number of the pass that wl_master_step runs next, from 1.
+EMSCRIPTEN_KEEPALIVE int wl_master_pass(const MasterJob* job) { return job->mastering.pass(); }
+
+EMSCRIPTEN_KEEPALIVE void wl_master_step(MasterJob* job) { job->mastering.step(); }
+
+// Writes silent (0 or 1), before, after, true peak, gain, limiter and glue reductions to out.
+EMSCRIPTEN_KEEPALIVE void wl_master_result(const MasterJob* job, double* out) {
+  const MasterResult& r = job->mastering.result();
+  const double values[] = {r.silent ? 1.0 : 0.0, r.before,        r.after, r.true_peak, r.gain,
+                           r.limiter_reduction,  r.glue_reduction};
+  std::copy(std::begin(values), std::end(values), out);
+}
+
+EMSCRIPTEN_KEEPALIVE void wl_master_end(MasterJob* job) { delete job; }
 }

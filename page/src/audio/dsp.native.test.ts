@@ -8,71 +8,18 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { analyzeTempo, detectKey, followBeats, wsolaStretch } from './dsp';
+import { analyzeTempo, detectKey, followBeats, measureLufs, truePeak, wsolaStretch } from './dsp';
+import { masterBuffer } from './mastering';
 import { floatWavBytes, readFloatWav, type FloatAudio } from './testing/floatWav';
+import { song, strike } from './testing/songs';
 
 const run = promisify(execFile);
 const buildDir = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build');
 const ANALYZE = path.join(buildDir, 'wavelorn-analyze');
 const STRETCH = path.join(buildDir, 'wavelorn-stretch');
+const MASTER = path.join(buildDir, 'wavelorn-master');
 
 // --- Synthesised signals ---------------------------------------------------------------------
-
-/** A fixed-seed noise source in −1 … 1. */
-function noise(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 31 - 1;
-  };
-}
-
-/** Adds voice(t) for `length` seconds from `at` seconds. */
-function strike(out: Float32Array, sr: number, at: number, length: number, voice: (t: number) => number): void {
-  const from = Math.round(at * sr);
-  const to = Math.min(out.length, from + Math.round(length * sr));
-  for (let i = from; i < to; i++) out[i]! += voice((i - from) / sr);
-}
-
-/** Kick on every beat, noise snare on 2 and 4, hats on eighths, and a minor-key cadence. */
-function song(bpm: number, tonic: number, seconds: number, sr: number): FloatAudio {
-  const drums = new Float32Array(Math.round(seconds * sr));
-  const chords = new Float32Array(drums.length);
-  const hiss = noise(7);
-  const beat = 60 / bpm;
-  for (let k = 0; k * beat < seconds; k++) {
-    strike(
-      drums,
-      sr,
-      k * beat,
-      0.3,
-      (t) => 0.9 * Math.exp(-t / 0.08) * Math.sin(2 * Math.PI * (50 * t + 3 * (1 - Math.exp(-t / 0.03)))),
-    );
-    if (k % 2) strike(drums, sr, k * beat, 0.2, (t) => 0.45 * Math.exp(-t / 0.04) * hiss());
-    for (const half of [0, 0.5])
-      strike(drums, sr, (k + half) * beat, 0.05, (t) => 0.15 * Math.exp(-t / 0.008) * hiss());
-  }
-  const cadence = [
-    [0, 3, 7],
-    [5, 8, 12],
-    [7, 11, 14],
-    [0, 3, 7],
-  ];
-  for (let c = 0; c * 2 < seconds; c++) {
-    const chord = cadence[c % cadence.length]!;
-    for (const midi of [36 + tonic + chord[0]!, ...chord.map((d) => 48 + tonic + d)]) {
-      const hz = 440 * 2 ** ((midi - 69) / 12);
-      strike(chords, sr, c * 2, 2, (t) => {
-        let sum = 0;
-        for (let h = 1; h <= 6; h++) sum += Math.sin(2 * Math.PI * hz * h * t) / (h * h);
-        return 0.08 * Math.min(1, t / 0.01, (2 - t) / 0.01) * sum;
-      });
-    }
-  }
-  const left = drums.map((v, i) => v + 0.7 * chords[i]!);
-  const right = chords.map((v, i) => v + 0.7 * drums[i]!);
-  return { sr, channels: [left, right] };
-}
 
 /** Clicks whose beat length grows from `from` to `to` seconds. */
 function driftingClicks(from: number, to: number, beats: number, sr: number): FloatAudio {
@@ -89,7 +36,15 @@ interface NativeAnswer {
   file: string;
   tempo: { bpm: number; firstBeat: number } | null;
   key: { pc: number; mode: 'major' | 'minor' } | null;
+  lufs: number | null;
+  truePeak: number | null;
   beats?: { first: number; times: number[] };
+}
+
+/** The same dB value as the native answer, which is null for -Infinity (JSON cannot hold it). */
+function expectSameDb(value: number, native: number | null): void {
+  if (native === null) expect(value).toBe(-Infinity);
+  else expect(value).toBeCloseTo(native, 9);
 }
 
 let dir = '';
@@ -120,11 +75,13 @@ describe('the WebAssembly core agrees with the native build', () => {
     { name: 'a 3.5 s excerpt (no tempo)', audio: () => song(120, 2, 3.5, 44100) },
     { name: 'half a second (no tempo, no key)', audio: () => song(120, 2, 0.5, 44100) },
     { name: 'ten seconds of silence', audio: () => ({ sr: 44100, channels: [new Float32Array(441000)] }) },
-  ])('on tempo, first beat and key: $name', async ({ audio }) => {
+  ])('on tempo, first beat, key, loudness and true peak: $name', async ({ audio }) => {
     const a = audio();
     const native = await analyzeNatively(await save('song.wav', a));
     expect(analyzeTempo(a.channels, a.sr)).toEqual(native.tempo);
     expect(detectKey(a.channels, a.sr)).toEqual(native.key);
+    expectSameDb(measureLufs(a.channels, a.sr), native.lufs);
+    expectSameDb(20 * Math.log10(truePeak(a.channels)), native.truePeak);
   });
 
   it('prints a line per file, and goes on past a file it cannot read', async () => {
@@ -137,7 +94,11 @@ describe('the WebAssembly core agrees with the native build', () => {
     expect(failure).toMatchObject({ code: 1 });
     const { stdout, stderr } = failure as { stdout: string; stderr: string };
     expect(stderr).toBe(`Could not read ${bad}: not a WAV file\n`);
-    expect(stdout).toMatch(new RegExp(`^${good}: 128 BPM, first beat \\d\\.\\d{3} s, key Am \\(8A\\)\\n$`));
+    expect(stdout).toMatch(
+      new RegExp(
+        `^${good}: 128 BPM, first beat \\d\\.\\d{3} s, key Am \\(8A\\), -\\d+\\.\\d LUFS, true peak -?\\d+\\.\\d dBTP\\n$`,
+      ),
+    );
   });
 
   it.each([
@@ -181,6 +142,37 @@ describe('the WebAssembly core agrees with the native build', () => {
       expect(channel.length).toBe(want.length);
       let worst = 0;
       for (let i = 0; i < channel.length; i++) worst = Math.max(worst, Math.abs(channel[i]! - want[i]!));
+      expect(worst).toBeLessThanOrEqual(1e-5);
+    });
+  });
+
+  // Every target and every style once: the page's presets reach the core as values, so this also
+  // holds them equal to the native build's.
+  it.each([
+    ['stream', 'clean', -22],
+    ['apple', 'warm', -12],
+    ['loud', 'bright', -18],
+    ['club', 'punchy', -26],
+  ])('on mastering to %s in the %s style, within 1e-5 per sample', async (target, style, level) => {
+    const a = song(124, 5, 8, 44100);
+    const gain = 10 ** ((level - measureLufs(a.channels, a.sr)) / 20);
+    a.channels.forEach((c) => c.forEach((v, i) => (c[i] = v * gain)));
+    const input = await save('mix.wav', a);
+    const output = path.join(dir, 'mastered.wav');
+    const { stdout } = await run(MASTER, ['--json', input, output, target, style]);
+    const native = JSON.parse(stdout) as Record<string, number>;
+
+    const result = await masterBuffer(a.channels, a.sr, target, style);
+    if (!result || result.silent) throw new Error(`${target} in the ${style} style mastered nothing`);
+    expect(result.style).toBe(style);
+    const { before, after, tp: truePeak, gain: applied, limGr, compGr } = result;
+    for (const [key, value] of Object.entries({ before, after, truePeak, gain: applied, limGr, compGr }))
+      expect(value, key).toBeCloseTo(native[key]!, 6);
+    const mastered = readFloatWav(await readFile(output));
+    a.channels.forEach((channel, c) => {
+      let worst = 0;
+      for (let i = 0; i < channel.length; i++)
+        worst = Math.max(worst, Math.abs(channel[i]! - mastered.channels[c]![i]!));
       expect(worst).toBeLessThanOrEqual(1e-5);
     });
   });

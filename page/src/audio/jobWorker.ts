@@ -1,7 +1,8 @@
 // A worker thread that answers numbered jobs: started on first use, ended after a while without
 // work (which gives back its WebAssembly memory, grown to fit the largest job). A worker that
 // cannot start or fails is never used again, and every job waiting for it is rejected with
-// `WorkerLost`, so its caller does the work on the interface thread instead.
+// `WorkerLost`, so its caller does the work on the interface thread instead. A long job may
+// report as it goes: answers with a `progress` field come before its last answer.
 
 /** The worker went away before answering. */
 export class WorkerLost extends Error {}
@@ -9,6 +10,7 @@ export class WorkerLost extends Error {}
 interface Waiting<Answer> {
   resolve(answer: Answer): void;
   reject(error: Error): void;
+  progress?: ((answer: Answer) => void) | undefined;
 }
 
 export class JobWorker<Request extends { job: number }, Answer extends { job: number }> {
@@ -29,15 +31,20 @@ export class JobWorker<Request extends { job: number }, Answer extends { job: nu
 
   /**
    * Posts a job with the next job number, handing over the `transfer` buffers; null when no
-   * worker can run. The answer's promise rejects with `WorkerLost` when the worker fails.
+   * worker can run. `onProgress` hears the job's progress answers; the promise gives its last
+   * answer, and rejects with `WorkerLost` when the worker fails.
    */
-  run(request: Omit<Request, 'job'>, transfer: Transferable[]): Promise<Answer> | null {
+  run(
+    request: Omit<Request, 'job'>,
+    transfer: Transferable[],
+    onProgress?: (answer: Answer) => void,
+  ): Promise<Answer> | null {
     const worker = this.#started();
     if (!worker) return null;
     clearTimeout(this.#idleTimer);
     const job = this.#nextJob++;
     return new Promise((resolve, reject) => {
-      this.#waiting.set(job, { resolve, reject });
+      this.#waiting.set(job, { resolve, reject, progress: onProgress });
       worker.postMessage({ ...request, job } as Request, transfer);
     });
   }
@@ -65,6 +72,10 @@ export class JobWorker<Request extends { job: number }, Answer extends { job: nu
   #answered(answer: Answer): void {
     const waiting = this.#waiting.get(answer.job);
     if (!waiting) return;
+    if ('progress' in answer) {
+      waiting.progress?.(answer);
+      return;
+    }
     this.#waiting.delete(answer.job);
     waiting.resolve(answer);
     if (this.#waiting.size === 0) this.#idleTimer = setTimeout(() => this.#end(), this.#idleMs);

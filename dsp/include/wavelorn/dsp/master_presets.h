@@ -38,7 +38,7 @@ struct MasterStyle {
 // The target of a key: stream, apple, loud or club; nothing for off and for unknown keys.
 std::optional<MasterTarget> master_target(std::string_view key);
 
-// The style of a key: clean, warm, bright or punchy; an unknown key is clean.
-MasterStyle master_style(std::string_view key);
+// The style of a key: clean, warm, bright or punchy; nothing for unknown keys.
+std::optional<MasterStyle> master_style(std::string_view key);
 
 }  // namespace wavelorn::dsp

@@ -21,7 +21,8 @@ struct MasterResult {
 
 // The steps of mastering, in order: measure, tone (only for a style with EQ or compression),
 // then up to ten passes.
-enum class MasterStep { measure, tone, pass, done };
+// WASM CONTRACT: the numbers are those of page/src/audio/dsp.ts (MASTER_STEPS).
+enum class MasterStep { measure = 0, tone = 1, pass = 2, done = 3 };
 
 // Masters a mix in place, one step at a time, so that the caller can show progress between
 // steps: measure the loudness; colour it with the style's EQ and glue compressor; then in each
