@@ -1,8 +1,8 @@
 // Sets the benchmark figures of one scripts/bench run side by side and prints the ratios:
 //   node scripts/bench-compare.mjs BUILD_DIR BENCH_OUT_DIR
-// Reads the native (Google Benchmark) and page (vitest bench) reports from BENCH_OUT_DIR, and
-// times the whole-file stretch of the benchmark song by wavelorn-stretch, soundstretch and
-// rubberband itself, each on the same 16-bit WAV.
+// Reads the native (Google Benchmark, libebur128 included) and page (vitest bench) reports from
+// BENCH_OUT_DIR, and times the whole-file stretch of the benchmark song by wavelorn-stretch,
+// soundstretch and rubberband itself, each on the same 16-bit WAV.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
@@ -18,13 +18,26 @@ const SONG_MINUTES = SONG_SECONDS / 60;
 // How much faster +6 % tempo is: source seconds per second of output.
 const RATE = 1.06;
 
-/** Mean milliseconds per iteration of a Google Benchmark entry whose name starts with `prefix`. */
-function nativeMs(prefix) {
-  const report = JSON.parse(readFileSync(path.join(outDir, 'dsp_bench.json'), 'utf8'));
-  const entry = report.benchmarks.find((b) => b.name.startsWith(prefix) && b.run_type === 'iteration');
-  if (!entry) throw new Error(`No native benchmark ${prefix} in dsp_bench.json`);
+/** The Google Benchmark entry whose name starts with `prefix` in `program`'s report; null without it. */
+function nativeEntry(prefix, program = 'dsp_bench') {
+  const file = path.join(outDir, `${program}.json`);
+  if (!existsSync(file)) return null;
+  const report = JSON.parse(readFileSync(file, 'utf8'));
+  return report.benchmarks.find((b) => b.name.startsWith(prefix) && b.run_type === 'iteration') ?? null;
+}
+
+/** Mean milliseconds per iteration of a Google Benchmark entry, wall clock and processor. */
+function nativeTimes(prefix, program = 'dsp_bench') {
+  const entry = nativeEntry(prefix, program);
+  if (!entry) return null;
   const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[entry.time_unit];
-  return entry.real_time * scale;
+  return { wall: entry.real_time * scale, cpu: entry.cpu_time * scale, entry };
+}
+
+function nativeMs(prefix) {
+  const times = nativeTimes(prefix);
+  if (!times) throw new Error(`No native benchmark ${prefix} in dsp_bench.json`);
+  return times.wall;
 }
 
 /** Mean milliseconds of a vitest bench entry. */
@@ -95,4 +108,43 @@ if (ours !== null && rubberband !== null)
   console.log(`  wavelorn-stretch / rubberband speed = ${fmt(rubberband / ours)}`);
 console.log(
   `  in-memory native wsolaStretch / soundstretch whole file speed = ${soundstretch === null ? '-' : fmt(soundstretch / stretchNative)}`,
+);
+
+// Loudness and true peak: ours natively and in WebAssembly against libebur128, on the song as its
+// 16-bit WAV holds it.
+const loudness = nativeTimes('BM_MeasureLufsAndTruePeak');
+const ebur = nativeTimes('BM_Ebur128LoudnessAndTruePeak', 'ebur128_bench');
+const eburLoudness = nativeTimes('BM_Ebur128Loudness/', 'ebur128_bench');
+const wasmMeasure = pageMs('measureLufs + truePeak');
+const wasmValues = JSON.parse(readFileSync(path.join(outDir, 'page-loudness.json'), 'utf8'));
+const ms = (t) => `${fmt(t.wall, 0).padStart(6)} ms wall, ${fmt(t.cpu, 0).padStart(6)} ms processor`;
+const values = (lufs, tp) => `${fmt(lufs, 3)} LUFS, true peak ${tp === undefined ? '   -  ' : fmt(tp, 3)} dBTP`;
+console.log('Integrated loudness + true peak of the song, per run:');
+console.log(`  native       ${ms(loudness)}   ${values(loudness.entry.lufs, loudness.entry.true_peak_dbtp)}`);
+console.log(
+  `  WebAssembly  ${fmt(wasmMeasure, 0).padStart(6)} ms wall${' '.repeat(23)}${values(wasmValues.lufs, wasmValues.tp)}`,
+);
+if (ebur && eburLoudness) {
+  console.log(`  libebur128   ${ms(ebur)}   ${values(ebur.entry.lufs, ebur.entry.true_peak_dbtp)}`);
+  console.log(`  libebur128 loudness alone ${ms(eburLoudness)}`);
+  const gap = Math.max(Math.abs(loudness.entry.lufs - ebur.entry.lufs), Math.abs(wasmValues.lufs - ebur.entry.lufs));
+  console.log(`  loudness against libebur128: ${fmt(gap, 4)} LU apart   target within 0.1: ${verdict(gap <= 0.1)}`);
+  console.log(
+    `  speed: native ${fmt(ebur.wall / loudness.wall)}x libebur128 (processor ${fmt(ebur.cpu / loudness.cpu)}x), ` +
+      `WebAssembly ${fmt(ebur.wall / wasmMeasure)}x libebur128, WebAssembly / native time = ${fmt(wasmMeasure / loudness.wall)}`,
+  );
+} else {
+  console.log('  libebur128   not available (scripts/setup installs libebur128-dev)');
+}
+const master = nativeTimes('BM_MasterToStream');
+const wasmMaster = pageMs('masterBuffer to stream');
+console.log('Mastering the song to stream (clean), end to end:');
+console.log(
+  `  native       ${fmt(master.wall / 1000)} s wall (${fmt(master.cpu / 1000)} s processor)   ` +
+    `${fmt(SONG_SECONDS / (master.wall / 1000), 0)}x real time   after ${fmt(master.entry.after_lufs, 2)} LUFS, ` +
+    `${fmt(master.entry.true_peak_dbtp, 2)} dBTP`,
+);
+console.log(
+  `  WebAssembly  ${fmt(wasmMaster / 1000)} s wall   ${fmt(SONG_SECONDS / (wasmMaster / 1000), 0)}x real time   ` +
+    `WebAssembly / native time = ${fmt(wasmMaster / master.wall)}`,
 );

@@ -1,6 +1,12 @@
 #include "song.h"
 
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "signals.h"
+#include "wav_file.h"
 
 namespace wavelorn::dsp::bench {
 
@@ -13,6 +19,15 @@ std::vector<std::vector<float>> song() {
   mix_into(left, harmony, 0.7);
   mix_into(right, beat, 0.7);
   return {left, right};
+}
+
+std::vector<std::vector<float>> song_as_written() {
+  std::stringstream file;
+  std::string error;
+  wav::write(file, {kSongSampleRate, song()}, wav::Encoding::pcm16);
+  auto audio = wav::read(file, error);
+  if (!audio) throw std::runtime_error("the benchmark song does not read back: " + error);
+  return std::move(audio->channels);
 }
 
 }  // namespace wavelorn::dsp::bench

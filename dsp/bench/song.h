@@ -11,4 +11,8 @@ inline constexpr double kSongSeconds = 240;
 
 std::vector<std::vector<float>> song();
 
+// The song as its 16-bit WAV holds it (clipped to full scale and rounded): what the page's
+// benchmarks read, so that loudness and peak figures measure the same samples everywhere.
+std::vector<std::vector<float>> song_as_written();
+
 }  // namespace wavelorn::dsp::bench
