@@ -12,15 +12,17 @@ namespace {
 // Look-ahead: the gain is down before a peak arrives, over 5 ms, short enough not to be heard
 // as a dip ahead of the beat, long enough that the fall is no click.
 constexpr double kLookAheadSeconds = 0.005;
-// Points between samples are interpolated only where a neighbouring sample exceeds this share of
-// the ceiling: below it the points of music cannot reach the ceiling.
+// The needed gain looks at the points between samples only where a neighbouring sample exceeds
+// this share of the ceiling: below it the points of music hardly ever reach the ceiling, and the
+// check of the output catches those that do.
 constexpr double kNearShare = 0.6;
 // Release time constant: 100 ms recovers between beats without pumping on every note.
 constexpr double kReleaseSeconds = 0.1;
 // A correction lowers the gain this little further than the overshoot it removes, so that the
 // rounding of the output to float cannot leave it a hair above the ceiling (about 1e-5 dB).
 constexpr double kCorrectionMargin = 1.0 - 0x1p-20;
-// Rounds of correction: one nearly always suffices; every round only lowers the gain.
+// Rounds of correction: one suffices on music (two on the harshest test signals); every round
+// only lowers the gain. The bound only keeps a pathological signal from looping.
 constexpr int kMaxCorrections = 16;
 
 // Samples handled together by the interpolation of peaks (see peaks_between).
@@ -155,11 +157,10 @@ double limit_to(WritableChannels channels, double sample_rate, double ceiling) {
   for (int round = 0; round < kMaxCorrections && correct_overshoots(input, gain, ceiling, need); ++round)
     plan_gain(need, length, sample_rate, gain);
 
-  float lowest = 1.0f;
   for (const std::span<float>& channel : channels)
     for (std::size_t i = 0; i < frames; ++i) channel[i] *= gain[i];
-  for (const float g : gain) lowest = std::min(lowest, g);
-  return -20.0 * std::log10(static_cast<double>(lowest));
+  const float lowest = *std::min_element(gain.begin(), gain.end());
+  return lowest < 1.0f ? -20.0 * std::log10(static_cast<double>(lowest)) : 0.0;
 }
 
 }  // namespace wavelorn::dsp
