@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { markBeat, measureTempo, nudgeClips, redetect, setBeatmatch, setSourceBpm } from './beatMatching';
 import { canRedo, canUndo, clearUndo, dropUndo, edit, pushUndo, redo, snapshot, undo, UNDO_LIMIT } from './editPath';
+import { random } from './testing/random';
 import { newSourceRecord } from '../audio/sourceRecord';
 import { memoryFile } from '../audio/testing/audioBytes';
 import { MemoryStorage } from '../audio/testing/memoryStorage';
@@ -171,16 +172,6 @@ describe('snapshots', () => {
     expect(snapshot().clips).toBe(second.clips);
   });
 });
-
-// A small deterministic generator, so a failing sequence can be replayed from its seed.
-function random(seed: number): () => number {
-  return () => {
-    seed = (seed + 0x6d2b79f5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 describe('any sequence of timing edits', () => {
   it('undoes back to the exact start and redoes to the exact end', () => {
