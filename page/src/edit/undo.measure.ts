@@ -8,45 +8,12 @@
 // Run by scripts/bench (bundled with esbuild, then `node --expose-gc`).
 
 import { clearUndo, pushUndo, snapshot, undo, UNDO_LIMIT } from './editPath';
+import { buildLargeProject, CLIPS, SONGS, TRACKS } from './testing/largeProject';
 import { PlanarAudio } from '../audio/decodedAudio';
-import { newSourceRecord } from '../audio/sourceRecord';
-import { memoryFile } from '../audio/testing/audioBytes';
 import { editor } from '../model/editor';
-import { makeTempoMarker, makeTrack, state } from '../model/project';
+import { state } from '../model/project';
 import { snapshotText } from '../model/snapshot';
 import { clipsBySource, neededJobs } from '../model/stretchPlan';
-
-const TRACKS = 50;
-const CLIPS = 2000;
-const SONGS = 200;
-
-function buildProject(): void {
-  state.tracks = Array.from({ length: TRACKS }, () => {
-    const track = makeTrack();
-    track.env = { volume: Array.from({ length: 16 }, (_, i) => ({ beat: i * 8, v: 0.5 + (i % 3) / 4 })) };
-    return track;
-  });
-  for (let i = 0; i < SONGS; i++) {
-    const id = `Music/song ${i}.mp3`;
-    const src = newSourceRecord(id, memoryFile(new ArrayBuffer(0), `song ${i}.mp3`), `song ${i}.mp3`, 'Music');
-    editor.sources.set(id, Object.assign(src, { bpm: 90 + (i % 60), firstBeat: 0.1, beatMap: null, duration: 240 }));
-  }
-  state.clips = Array.from({ length: CLIPS }, (_, i) => ({
-    id: `c${i}`,
-    trackId: state.tracks[i % TRACKS]!.id,
-    sourceId: `Music/song ${i % SONGS}.mp3`,
-    startBeat: 4 * i,
-    offset: 1.5,
-    length: 30,
-    gain: 1,
-    gainPts: [
-      { r: 0, v: 1 },
-      { r: 8, v: 0.5 },
-    ],
-    fadeIn: 1,
-  }));
-  state.tempos = Array.from({ length: 40 }, (_, i) => makeTempoMarker(64 * (i + 1), 100 + i, i % 4 === 0));
-}
 
 function heapMb(): number {
   (globalThis as { gc?: () => void }).gc?.();
@@ -58,7 +25,7 @@ function moveAClip(i: number): void {
   state.clips[(i * 7919) % CLIPS]!.startBeat += 1;
 }
 
-buildProject();
+buildLargeProject();
 const oneText = snapshotText(snapshot());
 
 // The history the editor keeps.
