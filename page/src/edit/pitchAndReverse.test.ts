@@ -2,7 +2,9 @@ import { beforeEach, describe, expect, it } from 'vitest';
 
 import { canUndo } from './editPath';
 import { setClipPitch, toggleReverse } from './pitchAndReverse';
-import { clipAt, freshProject, messages, select } from './testing/project';
+import { clipAt, freshProject, messages, select, song } from './testing/project';
+import { stretchSettled } from '../audio/stretchQueue';
+import { rateKey } from '../model/stretchPlan';
 
 beforeEach(() => {
   freshProject(2);
@@ -42,5 +44,15 @@ describe('pitch and reverse', () => {
     toggleReverse();
     expect(a).not.toHaveProperty('reverse');
     expect(b).not.toHaveProperty('reverse');
+  });
+
+  it('asks for the pitched copy of the file, and gives it back when the clip plays backwards', async () => {
+    const src = song('s.wav');
+    select(clipAt(0, 0, {}, 's.wav'));
+    setClipPitch(5);
+    await stretchSettled();
+    expect([...src.stretches.keys()]).toEqual([rateKey(2 ** (-5 / 12))]);
+    toggleReverse();
+    expect(src.stretches.size).toBe(0);
   });
 });

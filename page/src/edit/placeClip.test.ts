@@ -102,4 +102,21 @@ describe('placing a file', () => {
     expect(state.clips).toEqual([]);
     expect(canUndo()).toBe(false);
   });
+
+  it('of a stems folder gives all its stems one timing before the clip is made', async () => {
+    const dir = '/music/Song (4 stems)';
+    const drums = song('Song/drums.wav', {
+      absPath: `${dir}/drums.wav`,
+      bpm: 127.9,
+      detectedBpm: 127.9,
+      firstBeat: 0.1,
+    });
+    const vocals = song('Song/vocals.wav', { absPath: `${dir}/vocals.wav`, bpm: 128.2, detectedBpm: 128.2 });
+    const clip = (await addSourceClip(vocals, 0, 0))!;
+    // The drums are the stem to measure a song from.
+    expect([vocals.bpm, vocals.firstBeat]).toEqual([127.9, 0.1]);
+    expect(state.bpm).toBe(127.9);
+    expect(clipBeatAt(clip, 0.1) % 4).toBeCloseTo(0, 9);
+    expect(drums.bpm).toBe(127.9);
+  });
 });

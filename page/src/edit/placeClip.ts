@@ -5,7 +5,7 @@ import { requestStretches } from './stretchRequests';
 import { tempoChange } from './tempo';
 import { addTrack } from './tracks';
 import { ensureDecoded } from '../audio/decoding';
-import { sourceHooks } from '../audio/sourceHooks';
+import { syncStemGroups } from '../audio/sharedTiming';
 import { editor } from '../model/editor';
 import { stripExt } from '../model/formats';
 import { newId } from '../model/ids';
@@ -13,6 +13,7 @@ import { setStatus, toast } from '../model/messages';
 import { state, type Clip } from '../model/project';
 import type { Source } from '../model/source';
 import { firstBeatTime, hasMap, matched, srcBeatAt } from '../model/sourceTiming';
+import { stemDir } from '../model/stemTiming';
 import type { Beats } from '../model/units';
 
 /** A track name that was never changed: such a track without clips takes the file's name. */
@@ -36,10 +37,9 @@ export function placedStart(src: Source, beat: Beats): Beats {
 
 /** The files of the stems folder `src` lies in share one timing before it is placed. */
 async function lineUpStems(src: Source): Promise<void> {
-  const { stemDir, syncStemGroups } = sourceHooks;
-  const dir = stemDir?.(src);
-  if (!dir || !syncStemGroups) return;
-  await syncStemGroups([...editor.sources.values()].filter((s) => stemDir!(s) === dir));
+  const dir = stemDir(src);
+  if (dir === null) return;
+  await syncStemGroups([...editor.sources.values()].filter((s) => stemDir(s) === dir));
 }
 
 /**

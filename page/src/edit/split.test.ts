@@ -238,6 +238,15 @@ describe('the split tool', () => {
     expect(clipEnd(a)).toBe(3);
   });
 
+  it("splits the project's own record of a clip held from before an undo", () => {
+    const held = clipAt(0, 0);
+    splitAndSelectLeft(held, 4);
+    undo();
+    splitAndSelectLeft(held, 2);
+    expect(state.clips.map(clipEnd)).toEqual([2, 8]);
+    expect(state.clips[0]).not.toBe(held);
+  });
+
   it('at the very edge of a clip leaves no undo step and keeps the redo step', () => {
     const a = clipAt(0, 0);
     splitAndSelectLeft(a, 3);

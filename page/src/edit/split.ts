@@ -39,10 +39,12 @@ function windowCut(c: Clip, b: Beats): FileSec {
 
 /**
  * Splits `c` at beat `b`: `c` becomes the left piece and the new right piece follows it in the
- * clip list. Null, and no change, when `b` is not inside the clip. Takes no undo step: callers do.
+ * clip list. Null, and no change, when `b` is not inside the clip or the clip is not one of the
+ * project's. Takes no undo step: callers do.
  */
 export function splitClip(c: Clip, b: Beats): Clip | null {
-  if (!splitsAt(c, b)) return null;
+  const at = state.clips.indexOf(c);
+  if (at < 0 || !splitsAt(c, b)) return null;
   const cut = windowCut(c, b);
   const [leftGain, rightGain] = splitPts(c.gainPts, b - c.startBeat);
   const [leftPan, rightPan] = splitPts(c.panPts, b - c.startBeat);
@@ -65,7 +67,7 @@ export function splitClip(c: Clip, b: Beats): Clip | null {
   if (leftGain) c.gainPts = leftGain;
   if (leftPan) c.panPts = leftPan;
 
-  state.clips.splice(state.clips.indexOf(c) + 1, 0, right);
+  state.clips.splice(at + 1, 0, right);
   return right;
 }
 
@@ -93,11 +95,13 @@ export function splitAtPlayhead(): void {
  * the clip's very edge is no split and leaves no undo step.
  */
 export function splitAndSelectLeft(c: Clip, b: Beats): void {
-  if (!splitsAt(c, b)) return;
+  // The project's own record: the caller may hold the clip from before an undo.
+  const clip = state.clips.find((live) => live.id === c.id);
+  if (!clip || !splitsAt(clip, b)) return;
   edit({ clips: true, selection: true }, () => {
-    splitClip(c, b);
+    splitClip(clip, b);
     editor.selection.clear();
-    editor.selection.add(c.id);
-    requestStretches([c]);
+    editor.selection.add(clip.id);
+    requestStretches([clip]);
   });
 }

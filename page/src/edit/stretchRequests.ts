@@ -1,7 +1,7 @@
 // Placing, splitting, pitching or removing clips changes which time-stretched copies their files
 // need: each such edit asks once per file involved.
 
-import { sourceHooks } from '../audio/sourceHooks';
+import { requestStretch } from '../audio/stretchQueue';
 import type { Clip } from '../model/project';
 import { sourceOf } from '../model/sourceTiming';
 
@@ -9,6 +9,6 @@ import { sourceOf } from '../model/sourceTiming';
 export function requestStretches(clips: readonly Clip[]): void {
   for (const id of new Set(clips.map((c) => c.sourceId))) {
     const src = sourceOf(id);
-    if (src) sourceHooks.requestStretch?.(src);
+    if (src) requestStretch(src);
   }
 }

@@ -2,7 +2,9 @@ import { beforeEach, describe, expect, it } from 'vitest';
 
 import { canUndo, undo } from './editPath';
 import { setBpm } from './tempo';
-import { freshProject } from './testing/project';
+import { clipAt, freshProject, song } from './testing/project';
+import { stretchSettled } from '../audio/stretchQueue';
+import { rateKey } from '../model/stretchPlan';
 import { editor } from '../model/editor';
 import { makeTempoMarker, state } from '../model/project';
 import { bpmAt } from '../model/tempoMap';
@@ -63,5 +65,13 @@ describe('setting the project tempo', () => {
     setBpm(140, false);
     expect(state.bpm).toBe(140);
     expect(canUndo()).toBe(false);
+  });
+
+  it('asks for the copies of the beat-matched songs at the new tempo', async () => {
+    const src = song('s.wav', { bpm: 120 });
+    clipAt(0, 0, {}, 's.wav');
+    setBpm(150);
+    await stretchSettled();
+    expect([...src.stretches.keys()]).toEqual([rateKey(1.25)]);
   });
 });

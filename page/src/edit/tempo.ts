@@ -1,7 +1,7 @@
 // The project tempo: the start tempo, or the tempo change in force at a beat.
 
 import { edit } from './editPath';
-import { requestStretches } from './stretchRequests';
+import { requestAllStretches } from '../audio/stretchQueue';
 import { editor } from '../model/editor';
 import { afterEdit, type EditNews } from '../model/lifecycle';
 import { state, type TempoMarker } from '../model/project';
@@ -41,7 +41,7 @@ export function tempoChange(bpm: number, at: Beats): (() => void) | null {
     if (marker) state.tempos = state.tempos.map((m) => (m === marker ? { ...m, bpm: v } : m));
     else state.bpm = v;
     editor.playhead = position;
-    requestStretches(state.clips);
+    requestAllStretches();
   };
 }
 

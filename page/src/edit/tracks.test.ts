@@ -82,13 +82,16 @@ describe('duplicating tracks', () => {
     expect(new Set([...groupsOn(aCopy), ...groupsOn(bCopy), 'g1']).size).toBe(3);
   });
 
-  it('is one undo step', () => {
+  it('is one undo step, and a track held from before the undo is still found', () => {
     freshProject(1);
     clipAt(0, 0);
-    duplicateTrack(state.tracks[0]!);
+    const held = state.tracks[0]!;
+    duplicateTrack(held);
     undo();
     expect(state.tracks).toHaveLength(1);
     expect(state.clips).toHaveLength(1);
+    duplicateTrack(held);
+    expect(state.tracks.map((t) => t.name)).toEqual(['Track 1', 'Track 1 copy']);
   });
 });
 

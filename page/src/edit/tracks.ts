@@ -27,9 +27,12 @@ export function actOn(t: Track): Track[] {
   return state.tracks.filter((track) => selected.has(track.id));
 }
 
-/** The tracks of `actOn(t)` that are still in the project: a header may outlive its track. */
+/**
+ * The project's own records of the tracks of `actOn(t)`: a header may hold a track from before an
+ * undo, which replaced every record.
+ */
 function actOnLive(t: Track): Track[] {
-  return actOn(t).filter((track) => state.tracks.includes(track));
+  return actOn(t).flatMap((track) => state.tracks.find((live) => live.id === track.id) ?? []);
 }
 
 /**

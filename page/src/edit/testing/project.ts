@@ -3,7 +3,7 @@
 
 import { clearUndo } from '../editPath';
 import '../../audio/sourceRecord';
-import type { DecodedAudio } from '../../audio/decodedAudio';
+import { PlanarAudio } from '../../audio/decodedAudio';
 import { editor, resetEditor } from '../../model/editor';
 import { newId } from '../../model/ids';
 import { showMessagesOn } from '../../model/messages';
@@ -37,12 +37,17 @@ export function freshProject(tracks = 1): Track[] {
   return state.tracks;
 }
 
+/** Decoded audio of so few frames a second that stretching it costs next to nothing. */
+const TEST_RATE = 200;
+
 /**
  * A decoded song of `duration` seconds, by default not beat-matched (no tempo), so one beat at
- * the project's 120 BPM holds half a second of it.
+ * the project's 120 BPM holds half a second of it. Its audio is silence at a low rate: the
+ * stretched copies that edits ask for are made for real, and quickly.
  */
 export function song(id: string, fields: Partial<Source> = {}, duration = 60): Source {
-  const buffer = { duration, length: duration * 48000, sampleRate: 48000, numberOfChannels: 2 } as DecodedAudio;
+  const frames = Math.round(duration * TEST_RATE);
+  const buffer = new PlanarAudio([new Float32Array(frames), new Float32Array(frames)], TEST_RATE);
   const src = {
     id,
     name: id.slice(id.lastIndexOf('/') + 1),
