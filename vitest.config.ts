@@ -5,7 +5,10 @@ const buildDir = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build');
 
 export default defineConfig({
   resolve: {
-    alias: { 'wavelorn-dsp-core': path.join(buildDir, 'wasm/dsp-core.mjs') },
+    alias: {
+      'wavelorn-dsp-core': path.join(buildDir, 'wasm/dsp-core.mjs'),
+      'wavelorn-lame': path.join(buildDir, 'wasm/lame.mjs'),
+    },
   },
   test: {
     include: ['page/**/*.test.ts'],

@@ -1,15 +1,18 @@
 // Bundles the editor page into its entries, one folder that the host stores in the program:
-//   node page/build.mjs --out DIR --wasm DSP_CORE.mjs
-// The bridge module and the analysis module are entries of their own; other entries import
-// them at run time from the same folder instead of carrying a copy.
+//   node page/build.mjs --out DIR --wasm DSP_CORE.mjs --lame LAME.mjs
+// The bridge module, the analysis module and the MP3 encoder are entries of their own; other
+// entries import them at run time from the same folder instead of carrying a copy. The LAME
+// library is an entry too, loaded by address (the program may prefer a build beside itself).
 import * as esbuild from 'esbuild';
 import { copyFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
-const { values } = parseArgs({ options: { out: { type: 'string' }, wasm: { type: 'string' } } });
-if (!values.out || !values.wasm) {
-  console.error('usage: node page/build.mjs --out DIR --wasm DSP_CORE.mjs');
+const { values } = parseArgs({
+  options: { out: { type: 'string' }, wasm: { type: 'string' }, lame: { type: 'string' } },
+});
+if (!values.out || !values.wasm || !values.lame) {
+  console.error('usage: node page/build.mjs --out DIR --wasm DSP_CORE.mjs --lame LAME.mjs');
   process.exit(2);
 }
 const pageDir = path.dirname(new URL(import.meta.url).pathname);
@@ -23,6 +26,9 @@ const entries = {
   'stretch-worker': 'src/audio/stretch-worker.ts',
   'analysis-worker': 'src/audio/analysis-worker.ts',
   'master-worker': 'src/audio/master-worker.ts',
+  mp3: 'src/audio/mp3.ts',
+  // The file name is the LAME row of the host's shipped texts (src/files/shipped_texts.h).
+  lame: 'src/audio/lame.ts',
 };
 const sharedEntries = new Map(Object.entries(entries).map(([name, src]) => [path.join(pageDir, src), `./${name}.js`]));
 
@@ -51,7 +57,7 @@ await esbuild.build({
   minify: true,
   sourcemap: false,
   legalComments: 'none',
-  alias: { 'wavelorn-dsp-core': path.resolve(values.wasm) },
+  alias: { 'wavelorn-dsp-core': path.resolve(values.wasm), 'wavelorn-lame': path.resolve(values.lame) },
   plugins: [separateEntries],
   logLevel: 'warning',
 });

@@ -11,8 +11,9 @@
 
 namespace wavelorn::files {
 
-// Must stay the file name of the page's built-in LAME entry: the page asks for this name to
-// prefer a LAME build placed beside the program over its own.
+// CONTRACT: the file name of the page's built-in LAME entry (page/build.mjs), which the build also
+// puts beside the program; the page asks for this name (page/src/audio/lameLocation.ts) to prefer
+// a LAME build placed beside the program over its own.
 inline constexpr std::string_view lame_library_file = "lame.js";
 
 inline constexpr std::array<std::string_view, 3> shipped_texts = {lame_library_file, "LICENSE.txt",
