@@ -27,6 +27,7 @@ const entries = {
   'analysis-worker': 'src/audio/analysis-worker.ts',
   'master-worker': 'src/audio/master-worker.ts',
   mp3: 'src/audio/mp3.ts',
+  'encode-worker': 'src/audio/encode-worker.ts',
   // The file name is the LAME row of the host's shipped texts (src/files/shipped_texts.h).
   lame: 'src/audio/lame.ts',
 };

@@ -25,10 +25,11 @@ export async function loadPageModules(page: Page, name: string, modules: string[
 }
 
 // The page's entries that other entries import at run time (page/build.mjs): a bundle that uses
-// them imports the served ones, so it shares the page's bridge and analysis module.
+// them imports the served ones, so it shares the page's bridge, analysis module and MP3 encoder.
 const servedEntries: Record<string, string> = {
   [path.join(root, 'page/desktop.ts')]: '/desktop.js',
   [path.join(root, 'page/src/audio/dsp.ts')]: '/dsp.js',
+  [path.join(root, 'page/src/audio/mp3.ts')]: '/mp3.js',
 };
 
 /**

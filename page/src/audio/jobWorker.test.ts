@@ -41,8 +41,8 @@ class OpenedWorker extends FakeWorker {
   }
 }
 
-function jobWorker(): JobWorker<Request, Answer> {
-  return new JobWorker<Request, Answer>(new URL('file:///fake-worker.js'), 'fake', IDLE_MS);
+function jobWorker(idleMs: number | null = IDLE_MS, restartAfterFailure = false): JobWorker<Request, Answer> {
+  return new JobWorker<Request, Answer>(new URL('file:///fake-worker.js'), 'fake', idleMs, { restartAfterFailure });
 }
 
 /** Runs a job whose result is its `done` text; progress texts are collected. */
@@ -117,6 +117,24 @@ describe('JobWorker', () => {
     expect(opened[0]!.terminated).toBe(true);
     expect(warnings).toEqual(['The fake worker failed (module did not load); its work runs on the page instead.']);
     expect(run(worker, 'c')).toBeNull();
+  });
+
+  it('keeps a worker for good when asked, and after a failure starts a new one for the next job', async () => {
+    const worker = jobWorker(null, true);
+    const first = run(worker, 'a')!;
+    opened[0]!.answer({ job: 1, done: 'A' });
+    await expect(first).resolves.toBe('A');
+    vi.advanceTimersByTime(100 * IDLE_MS);
+    expect(opened[0]!.terminated).toBe(false);
+
+    const lost = run(worker, 'b')!;
+    opened[0]!.fail('out of memory');
+    await expect(lost).rejects.toBeInstanceOf(WorkerLost);
+    expect(warnings).toEqual(['The fake worker failed (out of memory); the jobs it held run on the page instead.']);
+    const next = run(worker, 'c')!;
+    expect(opened).toHaveLength(2);
+    opened[1]!.answer({ job: 3, done: 'C' });
+    await expect(next).resolves.toBe('C');
   });
 
   it('runs nothing where there are no workers', () => {

@@ -1,11 +1,17 @@
 // A worker thread that answers numbered jobs: started on first use, ended after a while without
-// work (which gives back its WebAssembly memory, grown to fit the largest job). A worker that
-// cannot start or fails is never used again, and every job waiting for it is rejected with
+// work (which gives back its WebAssembly memory, grown to fit the largest job) unless it is kept
+// for good. A worker that cannot start or fails is never used again (or, when asked, dropped so
+// that the next job starts a new one), and every job waiting for it is rejected with
 // `WorkerLost`, so its caller does the work on the interface thread instead. A long job may
 // report as it goes: answers with a `progress` field come before its last answer.
 
 /** The worker went away before answering. */
 export class WorkerLost extends Error {}
+
+export interface JobWorkerOptions {
+  /** After a failure the next job starts a new worker, instead of all later work going to the page. */
+  restartAfterFailure?: boolean;
+}
 
 interface Waiting<Answer> {
   resolve(answer: Answer): void;
@@ -16,17 +22,20 @@ interface Waiting<Answer> {
 export class JobWorker<Request extends { job: number }, Answer extends { job: number }> {
   readonly #url: URL;
   readonly #name: string;
-  readonly #idleMs: number;
+  readonly #idleMs: number | null;
+  readonly #restartAfterFailure: boolean;
   #worker: Worker | null = null;
   #failed = false;
   #idleTimer: ReturnType<typeof setTimeout> | undefined;
   #nextJob = 1;
   readonly #waiting = new Map<number, Waiting<Answer>>();
 
-  constructor(url: URL, name: string, idleMs: number) {
+  /** `idleMs`: how long the worker is kept without work; null keeps it for good. */
+  constructor(url: URL, name: string, idleMs: number | null, { restartAfterFailure = false }: JobWorkerOptions = {}) {
     this.#url = url;
     this.#name = name;
     this.#idleMs = idleMs;
+    this.#restartAfterFailure = restartAfterFailure;
   }
 
   /**
@@ -78,7 +87,8 @@ export class JobWorker<Request extends { job: number }, Answer extends { job: nu
     }
     this.#waiting.delete(answer.job);
     waiting.resolve(answer);
-    if (this.#waiting.size === 0) this.#idleTimer = setTimeout(() => this.#end(), this.#idleMs);
+    const idleMs = this.#idleMs;
+    if (this.#waiting.size === 0 && idleMs !== null) this.#idleTimer = setTimeout(() => this.#end(), idleMs);
   }
 
   #end(): void {
@@ -87,8 +97,9 @@ export class JobWorker<Request extends { job: number }, Answer extends { job: nu
   }
 
   #lose(reason: string): void {
-    console.warn(`The ${this.#name} worker failed (${reason}); its work runs on the page instead.`);
-    this.#failed = true;
+    const instead = this.#restartAfterFailure ? 'the jobs it held run' : 'its work runs';
+    console.warn(`The ${this.#name} worker failed (${reason}); ${instead} on the page instead.`);
+    this.#failed = !this.#restartAfterFailure;
     this.#end();
     clearTimeout(this.#idleTimer);
     const lost = [...this.#waiting.values()];
