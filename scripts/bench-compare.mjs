@@ -2,7 +2,8 @@
 //   node scripts/bench-compare.mjs BUILD_DIR BENCH_OUT_DIR
 // Reads the native (Google Benchmark, libebur128 included) and page (vitest bench) reports from
 // BENCH_OUT_DIR, and times the whole-file stretch of the benchmark song by wavelorn-stretch,
-// soundstretch and rubberband itself, each on the same 16-bit WAV.
+// soundstretch and rubberband itself, and its MP3 encode by Debian's lame command, each on the
+// same 16-bit WAV.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
@@ -82,6 +83,18 @@ const commands = [
 const wholeFile = commands.map(([name, program, args, runs]) => [name, bestSeconds(program, args, runs)]);
 if (existsSync(stretched)) rmSync(stretched);
 
+// The page encoder's settings: plain stereo, constant 320 kbps, quality 3, no Info tag, no bit
+// reservoir; no ReplayGain pass, which the page's encoder does not make either.
+const mp3 = path.join(outDir, 'song.mp3');
+const lameCommand = bestSeconds(
+  'lame',
+  ['--quiet', '-b', '320', '--cbr', '-m', 's', '-q', '3', '-t', '--nores', '--noreplaygain', song, mp3],
+  3,
+);
+if (existsSync(mp3)) rmSync(mp3);
+const mp3Wasm = pageMs('encodeMp3 (LAME in WebAssembly)') / 1000;
+const mp3Port = pageMs('LAME JavaScript port') / 1000;
+
 console.log('\n== Side by side, from this run (4-minute stereo song at 44.1 kHz)');
 console.log('Analysis (analyzeTempo + detectKey), seconds per minute of audio:');
 console.log(`  native       ${fmt(analysisNative, 4)} s/min   target under 0.1: ${verdict(analysisNative < 0.1)}`);
@@ -147,4 +160,12 @@ console.log(
 console.log(
   `  WebAssembly  ${fmt(wasmMaster / 1000)} s wall   ${fmt(SONG_SECONDS / (wasmMaster / 1000), 0)}x real time   ` +
     `WebAssembly / native time = ${fmt(wasmMaster / master.wall)}`,
+);
+console.log('MP3 encode at 320 kbps, times real time:');
+console.log(`  page encoder (LAME 3.99.5 in WebAssembly, in memory)  ${fmt(SONG_SECONDS / mp3Wasm, 1)}x`);
+console.log(
+  `  LAME JavaScript port (in memory)                      ${fmt(SONG_SECONDS / mp3Port, 1)}x   WebAssembly / port speed = ${fmt(mp3Port / mp3Wasm)}`,
+);
+console.log(
+  `  Debian lame 3.100 command (read WAV, write MP3)       ${lameCommand === null ? 'not available' : `${fmt(SONG_SECONDS / lameCommand, 1)}x   page encoder / lame command speed = ${fmt(lameCommand / mp3Wasm)}`}`,
 );
