@@ -13,5 +13,8 @@ export default defineConfig({
   test: {
     include: ['page/**/*.test.ts'],
     environment: 'node',
+    // Many tests run real signal processing (stretching, mastering, decoding): the limit catches a
+    // hang, not slowness, so a busy machine must not fail them.
+    testTimeout: 30_000,
   },
 });
