@@ -6,12 +6,18 @@ import { updateReopenButton } from './audio/libraryFolders';
 import { syncStemGroups } from './audio/sharedTiming';
 import { provideSourceHooks } from './audio/sourceHooks';
 import { requestStretch } from './audio/stretchQueue';
+import { provideProjectDialogs } from './edit/projectDialogs';
+import { okToClose, okToLeave, openProjectPath, projectFlow } from './edit/projectLife';
+import { offerRecovery } from './edit/recovery';
+import { AUTOSAVE_INTERVAL_MS, autosave, clearAutosave, readAutosaveAtStart } from './model/autosave';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
-import { showMessagesOn, toast } from './model/messages';
+import { showMessagesOn } from './model/messages';
 import { stemDir } from './model/stemTiming';
-import { dirtyChanged, setDirty } from './model/session';
+import { dirtyChanged, session, setDirty } from './model/session';
 import { installTestHook } from './testHook';
 import { updateEmptyHint } from './ui/emptyHint';
+import { setUpProjectControls } from './ui/projectControls';
+import { projectDialogs } from './ui/projectDialogs';
 import { showProjectTitle } from './ui/projectTitle';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
@@ -19,15 +25,22 @@ import { showToast } from './ui/toast';
 installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
 dirtyChanged.listen(showProjectTitle);
+// A saved project needs no autosave record (nothing is deleted while autosave is disarmed).
+dirtyChanged.listen((unsaved) => {
+  if (!unsaved) clearAutosave();
+});
 onAfterEdit('emptyHint', updateEmptyHint);
 provideSourceHooks({ requestStretch, stemDir, syncStemGroups });
+provideProjectDialogs(projectDialogs);
+setUpProjectControls();
 
 onStart('session', () => {
-  // Until projects are saved there is never anything unsaved to ask about on close.
-  desktop?.onClose(
-    () => false,
-    async () => true,
-  );
+  readAutosaveAtStart();
+  setInterval(() => autosave(), AUTOSAVE_INTERVAL_MS);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) autosave();
+  });
+  desktop?.onClose(() => session.unsaved, okToClose);
 });
 
 onStart('firstDraw', () => {
@@ -35,9 +48,17 @@ onStart('firstDraw', () => {
   updateReopenButton();
 });
 
+onStart('recover', () => projectFlow(offerRecovery, { queue: true }));
+
 onStart('startupFile', async () => {
   const file = await desktop?.startupFile();
-  if (file) toast(`Started with ${file}`);
+  if (!file) return;
+  await projectFlow(
+    async () => {
+      if (await okToLeave('opening another project')) await openProjectPath(file);
+    },
+    { queue: true },
+  );
 });
 
 void startEditor();

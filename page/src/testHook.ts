@@ -7,7 +7,9 @@ import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
 import { canRedo, canUndo, edit, redo, snapshot, undo } from './edit/editPath';
+import { okToClose } from './edit/projectLife';
 import { editor } from './model/editor';
+import { nextUid } from './model/ids';
 import { state } from './model/project';
 import { session } from './model/session';
 import { snapshotText } from './model/snapshot';
@@ -30,6 +32,10 @@ export const testHook = {
   stretchPendingFor,
   /** Resolves once no stretch job is running or queued. */
   stretchSettled,
+  /** What the desktop window asks when the user closes it: true lets it close. */
+  okToClose,
+  /** The number the next new id will carry. */
+  nextUid,
 };
 
 export type TestHook = typeof testHook;

@@ -69,16 +69,37 @@ export const TEMPO_FIELDS = [
   'loopKind',
 ] as const satisfies ReadonlyArray<keyof Source>;
 
+/** What a record says about its file. */
+type FileDetails = Pick<AudioFile, 'name' | 'size' | 'lastModified'>;
+
 /** A record with the defaults: not decoded, not analysed. */
 export function newSourceRecord(id: string, file: AudioFile, path: string, folder: string | null): Source {
+  return recordOf(id, file, file, path, folder);
+}
+
+/**
+ * The record of a file that a project names but that was not found: no file, no audio, nothing to
+ * analyse. Its clips keep their places and stay silent until the file turns up.
+ */
+export function missingSourceRecord(id: string, details: FileDetails, path: string, folder: string | null): Source {
+  return { ...recordOf(id, null, details, path, folder), missing: true, analyzed: true };
+}
+
+function recordOf(
+  id: string,
+  file: AudioFile | null,
+  details: FileDetails,
+  path: string,
+  folder: string | null,
+): Source {
   return {
     id,
     file,
     path,
     folder,
-    name: file.name,
-    size: file.size,
-    lastModified: file.lastModified,
+    name: details.name,
+    size: details.size,
+    lastModified: details.lastModified,
     duration: null,
     bpm: null,
     detectedBpm: null,

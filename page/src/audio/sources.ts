@@ -17,6 +17,8 @@ type Slot = { readonly known: Source } | { readonly id: string; readonly placeho
  * a missing file; when it is held by a different file (two songs called "Intro.mp3" picked from
  * two folders), the file is numbered after the id, "Intro.mp3 (2)", rather than silently playing
  * the other one. A numbered id never ends in an audio extension, so it meets no file's own id.
+ * Of several placeholders of one name, the file takes the one of its own size, so that two
+ * missing songs of one name never swap their clips.
  */
 function slotFor(baseId: string, file: AudioFile): Slot {
   let placeholder: Source | null = null;
@@ -24,8 +26,9 @@ function slotFor(baseId: string, file: AudioFile): Slot {
     const id = n === 1 ? baseId : `${baseId} (${n})`;
     const known = editor.sources.get(id);
     if (!known) return placeholder ? { id: placeholder.id, placeholder } : { id, placeholder: null };
-    if (known.missing) placeholder ??= known;
-    else if (known.file && sameFile(known.file, file)) return { known };
+    if (known.missing) {
+      if (!placeholder || (placeholder.size !== file.size && known.size === file.size)) placeholder = known;
+    } else if (known.file && sameFile(known.file, file)) return { known };
   }
 }
 

@@ -31,7 +31,7 @@ function clip(id: string, sourceId: string, fields: Partial<Clip> = {}): Clip {
 beforeEach(() => {
   replaceState(newProjectState());
   resetEditor();
-  session.copyMedia = false;
+  session.projectCopyMedia = false;
   state.tracks = [makeTrack()];
 });
 

@@ -228,7 +228,7 @@ export function projectData(copies: ReadonlyMap<string, string> = new Map()): Pr
     app: 'Kalvoren',
     version: 1,
     savedAt: new Date().toISOString(),
-    copyMedia: session.copyMedia,
+    copyMedia: session.projectCopyMedia,
     project: {
       bpm: state.bpm,
       beatsPerBar: state.beatsPerBar,

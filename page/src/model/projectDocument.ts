@@ -60,6 +60,13 @@ const within =
  * of a finite position overflows to an infinite time.
  */
 const MAX_POSITION = 1e9;
+/**
+ * Numbers closer to 0 than any position the editor makes read as 0: a ramp or a beat map over a
+ * span of 1e-320 beats divides by it and overflows. (Sums like 0.1 + 0.2 − 0.3 leave such
+ * remainders, so they are settled, not refused.) Every number is read through here.
+ */
+const SETTLED_BELOW = 1e-9;
+const settle = (value: unknown): unknown => (typeof value === 'number' && Math.abs(value) < SETTLED_BELOW ? 0 : value);
 const isPosition = (value: unknown): value is number => isFiniteNumber(value) && Math.abs(value) <= MAX_POSITION;
 const nonNegative = (value: unknown): value is number => isPosition(value) && value >= 0;
 const positive = (value: unknown): value is number => isPosition(value) && value > 0;
@@ -70,8 +77,9 @@ class Checker {
   repairs = 0;
 
   /** The value when it passes `ok`; the default when it is absent, or (counted) when it does not pass. */
-  value<T>(value: unknown, ok: (value: unknown) => value is T, fallback: T): T {
-    if (value === undefined) return fallback;
+  value<T>(saved: unknown, ok: (value: unknown) => value is T, fallback: T): T {
+    if (saved === undefined) return fallback;
+    const value = settle(saved);
     if (ok(value)) return value;
     this.repairs++;
     return fallback;
@@ -138,11 +146,11 @@ function pointList<K extends 'r' | 'beat'>(
   at: K,
 ): Array<Record<K | 'v', number>> | null {
   if (!Array.isArray(saved)) return null;
-  const list = check.records(saved, (point) =>
-    isData(point) && isPosition(point[at]) && isPosition(point.v)
-      ? ({ [at]: point[at], v: point.v } as Record<K | 'v', number>)
-      : null,
-  );
+  const list = check.records(saved, (point) => {
+    if (!isData(point)) return null;
+    const [position, v] = [settle(point[at]), settle(point.v)];
+    return isPosition(position) && isPosition(v) ? ({ [at]: position, v } as Record<K | 'v', number>) : null;
+  });
   return list.sort((a, b) => a[at] - b[at]);
 }
 
@@ -205,16 +213,17 @@ function clipOf(check: Checker, saved: unknown, ids: Set<string>, trackIds: Read
   if (!isData(saved)) return null;
   // A clip without a place on a known track, a start or a window of the file cannot be placed.
   if (!isText(saved.trackId) || !trackIds.has(saved.trackId) || !isText(saved.sourceId)) return null;
-  if (!isPosition(saved.startBeat) || !positive(saved.length)) return null;
+  const [startBeat, length] = [settle(saved.startBeat), settle(saved.length)];
+  if (!isPosition(startBeat) || !positive(length)) return null;
   const id = check.id(saved, ids);
   if (id === null) return null;
   const clip: Clip = {
     id,
     trackId: saved.trackId,
     sourceId: saved.sourceId,
-    startBeat: saved.startBeat,
+    startBeat,
     offset: check.value(saved.offset, nonNegative, 0),
-    length: saved.length,
+    length,
     gain: check.value(saved.gain, nonNegative, 1),
   };
   // In the order the file lists them, so a loaded clip compares equal to one saved from it.
@@ -242,18 +251,22 @@ function clipOf(check: Checker, saved: unknown, ids: Set<string>, trackIds: Read
 }
 
 function tempoOf(check: Checker, saved: unknown, ids: Set<string>): TempoMarker | null {
-  if (!isData(saved) || !isPosition(saved.beat) || !within(PROJECT_BPM)(saved.bpm)) return null;
+  if (!isData(saved)) return null;
+  const beat = settle(saved.beat);
+  if (!isPosition(beat) || !within(PROJECT_BPM)(saved.bpm)) return null;
   const id = check.id(saved, ids);
   if (id === null) return null;
   const ramp = check.optional(saved.ramp, isBoolean);
-  return ramp === undefined ? { id, beat: saved.beat, bpm: saved.bpm } : { id, beat: saved.beat, bpm: saved.bpm, ramp };
+  return ramp === undefined ? { id, beat, bpm: saved.bpm } : { id, beat, bpm: saved.bpm, ramp };
 }
 
 function markerOf(check: Checker, saved: unknown, ids: Set<string>): Marker | null {
-  if (!isData(saved) || !nonNegative(saved.beat)) return null;
+  if (!isData(saved)) return null;
+  const beat = settle(saved.beat);
+  if (!nonNegative(beat)) return null;
   const id = check.id(saved, ids);
   if (id === null) return null;
-  return { id, beat: saved.beat, name: check.value(saved.name, isText, '') };
+  return { id, beat, name: check.value(saved.name, isText, '') };
 }
 
 function projectOf(check: Checker, saved: Data): ProjectState {
@@ -319,15 +332,25 @@ function viewOf(check: Checker, saved: unknown): CheckedDocument['view'] {
 }
 
 /** A beat map that the conversions can divide by: two anchors or more, strictly increasing in both. */
-function isBeatMap(value: unknown): value is BeatAnchor[] {
-  if (!Array.isArray(value) || value.length < 2) return false;
-  let last: BeatAnchor | null = null;
+function beatMapOf(check: Checker, saved: unknown): BeatAnchor[] | null {
+  if (saved === null || saved === undefined) return null;
+  const map = anchorsOf(saved);
+  if (!map) check.repairs++;
+  return map;
+}
+
+function anchorsOf(value: unknown): BeatAnchor[] | null {
+  if (!Array.isArray(value) || value.length < 2) return null;
+  const map: BeatAnchor[] = [];
   for (const anchor of value) {
-    if (!isData(anchor) || !isPosition(anchor.t) || !isPosition(anchor.beat)) return false;
-    if (last && (anchor.t <= last.t || anchor.beat <= last.beat)) return false;
-    last = { t: anchor.t, beat: anchor.beat };
+    if (!isData(anchor)) return null;
+    const [t, beat] = [settle(anchor.t), settle(anchor.beat)];
+    if (!isPosition(t) || !isPosition(beat)) return null;
+    const last = map.at(-1);
+    if (last && (t <= last.t || beat <= last.beat)) return null;
+    map.push({ t, beat });
   }
-  return true;
+  return map;
 }
 
 const isKey = (value: unknown): value is SavedSource['key'] & object =>
@@ -367,10 +390,7 @@ function sourceOf(check: Checker, saved: unknown, ids: Set<string>): SavedSource
     markA: check.nullable(saved.markA, isPosition),
     beatmatch: check.nullable(saved.beatmatch, isBoolean),
     duration: check.nullable(saved.duration, positive),
-    beatMap: (() => {
-      const map = check.nullable(saved.beatMap, isBeatMap);
-      return map && map.map(({ t, beat }) => ({ t, beat }));
-    })(),
+    beatMap: beatMapOf(check, saved.beatMap),
     key: (() => {
       const key = check.nullable(saved.key, isKey);
       return key && { pc: key.pc, mode: key.mode };
@@ -383,26 +403,11 @@ function sourceOf(check: Checker, saved: unknown, ids: Set<string>): SavedSource
 }
 
 /**
- * Numbers closer to 0 than any position the editor makes read as 0: a ramp or a beat map over a
- * span of 1e-320 beats divides by it and overflows. (Sums like 0.1 + 0.2 − 0.3 leave such
- * remainders, so they are settled, not refused.)
- */
-const SETTLED_BELOW = 1e-9;
-
-function settled(value: unknown): unknown {
-  if (typeof value === 'number') return Math.abs(value) < SETTLED_BELOW ? 0 : value;
-  if (Array.isArray(value)) return value.map(settled);
-  if (isData(value)) return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, settled(item)]));
-  return value;
-}
-
-/**
  * The project in `document`, checked through: null when it is not a project document (its `app`
  * is not "Kalvoren" or it has no `project` object). Never throws.
  */
-export function checkProjectDocument(saved: unknown): CheckedDocument | null {
-  if (!isData(saved) || saved.app !== 'Kalvoren' || !isData(saved.project)) return null;
-  const document = settled(saved) as Data & { project: Data };
+export function checkProjectDocument(document: unknown): CheckedDocument | null {
+  if (!isData(document) || document.app !== 'Kalvoren' || !isData(document.project)) return null;
   const check = new Checker();
   const project = projectOf(check, document.project);
   const view = viewOf(check, document.view);

@@ -13,9 +13,9 @@ export interface ProjectHandle {
 export const session = {
   /** The project has changes that are not in its file. */
   unsaved: false,
-  handle: null as ProjectHandle | null,
+  projectHandle: null as ProjectHandle | null,
   /** The project keeps copies of its songs in its folder. */
-  copyMedia: false,
+  projectCopyMedia: false,
   /**
    * Songs (by source id) the user chose not to copy into the project folder: not asked about
    * again until another folder is chosen, a project is opened or a new one started.
@@ -31,3 +31,9 @@ export function setDirty(unsaved: boolean): void {
   session.unsaved = unsaved;
   dirtyChanged.announce(unsaved);
 }
+
+/**
+ * Announced just before another project replaces the current one (opened, recovered or new):
+ * playback stops, returning to where it started.
+ */
+export const projectReplacing = new Announcer();

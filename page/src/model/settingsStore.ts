@@ -31,3 +31,11 @@ export function readJsonSetting(key: string): unknown {
     return null;
   }
 }
+
+export function removeSetting(key: string): void {
+  try {
+    globalThis.localStorage?.removeItem(key);
+  } catch {
+    // A blocked store has nothing of ours to remove.
+  }
+}
