@@ -1,0 +1,122 @@
+#include "window/window_driver.h"
+
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <unistd.h>
+
+#include <thread>
+
+namespace wavelorn::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+ScratchHome::ScratchHome(const std::string& tag)
+    : dir_(fs::temp_directory_path() / ("wavelorn-" + tag + "-" + std::to_string(::getpid()))) {
+  fs::create_directories(dir_);
+}
+
+ScratchHome::~ScratchHome() { fs::remove_all(dir_); }
+
+std::vector<std::string> ScratchHome::env() const {
+  return {"HOME=" + dir_.string(),
+          "XDG_DATA_HOME=" + (dir_ / "data").string(),
+          "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+          "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+          "GSETTINGS_BACKEND=memory",
+          "WAVELORN_LOG=commands,console"};
+}
+
+std::vector<Atom> atom_list(Display* display, Window window, const char* property) {
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  std::vector<Atom> atoms;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, AnyPropertyType, &type,
+                         &format, &count, &remaining, &data) == Success &&
+      data && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    atoms.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return atoms;
+}
+
+Window find_window_of(Display* display, pid_t pid) {
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    const auto pids = atom_list(display, children[i], "_NET_WM_PID");
+    XWindowAttributes attributes;
+    if (!pids.empty() && static_cast<pid_t>(pids[0]) == pid &&
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window wait_for_window(Display* display, pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  Window window = 0;
+  while (!(window = find_window_of(display, pid)) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+  }
+  return window;
+}
+
+std::string window_title(Display* display, Window window) {
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data && format == 8) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+bool wait_for_title(Display* display, Window window, const std::string& title, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (window_title(display, window) != title) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+void request_close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+void press_key(Display* display, Window window, unsigned long keysym) {
+  // Without a window manager nothing gives the window the keyboard; the test does.
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XFlush(display);
+}
+
+}  // namespace wavelorn::testing

@@ -1,0 +1,53 @@
+#pragma once
+// Finding and driving the program's window on an X display (the test command runs the window
+// tests under Xvfb): its title, the close button's request, keys pressed as a person would.
+
+// GoogleTest first in the test files: Xlib defines macros (None, Bool) that collide with its names.
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wavelorn::testing {
+
+// A home of the test's own for the program: data, cache and settings inside one scratch folder.
+class ScratchHome {
+ public:
+  explicit ScratchHome(const std::string& tag = "window");
+  ~ScratchHome();
+  const std::filesystem::path& path() const { return dir_; }
+  // The program's environment: this home, an in-memory settings backend, and traces of its
+  // commands and page console on its output.
+  std::vector<std::string> env() const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+std::vector<Atom> atom_list(Display* display, Window window, const char* property);
+
+// The program's visible top-level window, found by the process id GTK stores on it; 0 when none.
+Window find_window_of(Display* display, pid_t pid);
+
+// Waits for the program's window to be shown; 0 when it was not within `limit`.
+Window wait_for_window(Display* display, pid_t pid, std::chrono::seconds limit);
+
+// The window's title as the window manager reads it (UTF-8).
+std::string window_title(Display* display, Window window);
+
+// Waits until the title is `title`; false when it was not within `limit`.
+bool wait_for_title(Display* display, Window window, const std::string& title, std::chrono::seconds limit);
+
+// What the title-bar close button does: ask the window to close.
+void request_close(Display* display, Window window);
+
+// Presses and releases a key (an X keysym) in the window, through the XTest extension, as the
+// keyboard would.
+void press_key(Display* display, Window window, unsigned long keysym);
+
+}  // namespace wavelorn::testing
