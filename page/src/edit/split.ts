@@ -7,8 +7,8 @@
 // Which part of the window each piece holds follows from how the clip sounds: the left piece
 // must play exactly what the clip played before b. Forwards, that is the beginning of the window.
 // A reversed clip plays its window from the end back to the start, so its left piece holds the
-// end of the window and its right piece the beginning (docs/page-editing.md shows that the two
-// pieces then play the very samples of the unsplit clip).
+// end of the window and its right piece the beginning. The two pieces then play the very samples
+// of the unsplit clip wherever the file's own beats are evenly spaced (docs/page-editing.md).
 
 import { copyClip } from './clipCopies';
 import { edit } from './editPath';
