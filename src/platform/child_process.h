@@ -25,6 +25,11 @@ class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // The longest output line handed on. The tools' lines are short, their longest a DONE result
+  // of some kilobytes; a line beyond this is skipped whole, so that a program printing without
+  // end cannot make the host's memory grow without end.
+  static constexpr std::size_t max_line_bytes = 8 * 1024 * 1024;
+
   // Starts `program` with `args` (not including the program itself), the host's environment
   // and working folder, standard input empty. Fails with the system's reason, for example when
   // the program does not exist or cannot be run.
@@ -36,8 +41,10 @@ class ChildProcess {
   // Ends the program (and what it started) if it still runs, and waits for it.
   ~ChildProcess();
 
-  // Calls `on_line` for each line of standard output, without its line break, until the output
-  // ends or `deadline` passes; true when the output ended.
+  // Calls `on_line` for each line of standard output, without its line break, until the program
+  // ends or `deadline` passes; true when it ended. What the program left in its output is read to
+  // the end, but the output is not waited on beyond that: whatever the program started and left
+  // holding it is ended with the program (or, out of reach in a session of its own, unheard).
   bool read_lines(const std::function<void(std::string_view line)>& on_line,
                   std::optional<Clock::time_point> deadline = std::nullopt);
 
@@ -54,12 +61,19 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
  private:
-  ChildProcess(pid_t pid, int out_fd, int err_fd);
+  ChildProcess(int out_fd, int err_fd, int stop_fd);
   void drain_error_output(int err_fd);
+  bool has_ended() const;
+  // Hands on the complete lines in `chunk`, keeping the last unfinished one.
+  void take_output(std::string_view chunk, const std::function<void(std::string_view line)>& on_line);
+  void stop_reading_error_output();
 
-  pid_t pid_;
+  pid_t pid_ = -1;
+  int ended_fd_ = -1;  // readable once the program has ended (a pidfd); -1 where there is none
   int out_fd_;
-  std::string pending_;  // a started line not yet ended by a line break
+  int stop_fd_;            // an eventfd that tells the error reader to take what is there and stop
+  std::string pending_;    // a started line not yet ended by a line break
+  bool skipping_ = false;  // the started line is too long and is being skipped
   std::optional<Result<int>> exit_;
   mutable std::mutex error_mutex_;
   std::string error_output_;

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "core/os_error.h"
 
@@ -19,6 +22,9 @@ namespace {
 // Only the end of standard error is ever shown; keeping a bounded tail lets a program write
 // gigabytes of warnings without the host's memory growing with them.
 constexpr std::size_t kept_error_output = 256 * 1024;
+
+// Without a pidfd to wait on, how often a reader looks whether the program has ended.
+constexpr int ended_check_ms = 100;
 
 // Children still running, by process id (each is also the id of its process group).
 struct Registry {
@@ -71,6 +77,28 @@ struct Pipe {
   }
 };
 
+// Hands on what a pipe holds now, without waiting for more. Once the program that wrote it has
+// ended, that is all it wrote: no more than the pipe's capacity, however busy whatever else still
+// writes into it.
+template <class Take>
+void read_what_is_there(int fd, const Take& take) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+  std::size_t left = capacity > 0 ? static_cast<std::size_t>(capacity) : 64 * 1024;
+  char buffer[16 * 1024];
+  while (left > 0) {
+    const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, left));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    left -= static_cast<std::size_t>(got);
+    take(std::string_view(buffer, static_cast<std::size_t>(got)));
+  }
+}
+
+void close_if_open(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void become_program(pid_t parent, int null_in, int out, int err, int exec_error, const char* program,
                                  char* const argv[]) {
@@ -121,6 +149,20 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
   if (!err) return std::move(err).take_error();
   auto exec_error = Pipe::make();
   if (!exec_error) return std::move(exec_error).take_error();
+  Fd stop(::eventfd(0, EFD_CLOEXEC));
+  if (stop.get() < 0) return fail(os_error(errno));
+
+  // Whatever can fail is done before the fork, the error reader's thread among it: a program
+  // that runs is always watched, waited for and reaped.
+  std::unique_ptr<ChildProcess> child;
+  try {
+    child.reset(new ChildProcess(out->read.get(), err->read.get(), stop.get()));
+  } catch (const std::system_error& e) {
+    return fail(e.code().message());
+  }
+  out->read.release();
+  err->read.release();
+  stop.release();
 
   const pid_t parent = ::getpid();
   pid_t pid;
@@ -132,15 +174,23 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
       become_program(parent, null_in.get(), out->write.get(), err->write.get(), exec_error->write.get(),
                      program_text.c_str(), argv.data());
     }
-    if (pid < 0) return fail(os_error(errno));
-    registry().running.push_back(pid);
+    if (pid > 0) registry().running.push_back(pid);
   }
-  ::setpgid(pid, pid);  // the same as the child does, so that neither order matters
+  const int fork_error = errno;
+  // From here the child holds the only write ends, so the pipes end when it does.
   out->write.reset();
   err->write.reset();
   exec_error->write.reset();
+  if (pid < 0) {
+    child->exit_ = fail(os_error(fork_error));  // nothing to end or wait for
+    return fail(os_error(fork_error));
+  }
+  child->pid_ = pid;
+  ::setpgid(pid, pid);  // the same as the child does, so that neither order matters
+  // Until the child is reaped its id cannot be reused, so the descriptor names this child.
+  // (Through syscall: this C library's header declares pidfd_open without C linkage.)
+  child->ended_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 
-  std::unique_ptr<ChildProcess> child(new ChildProcess(pid, out->read.release(), err->read.release()));
   int error = 0;
   ssize_t got;
   do {
@@ -153,7 +203,7 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::filesystem:
   return child;
 }
 
-ChildProcess::ChildProcess(pid_t pid, int out_fd, int err_fd) : pid_(pid), out_fd_(out_fd) {
+ChildProcess::ChildProcess(int out_fd, int err_fd, int stop_fd) : out_fd_(out_fd), stop_fd_(stop_fd) {
   error_reader_ = std::thread([this, err_fd] { drain_error_output(err_fd); });
 }
 
@@ -162,23 +212,45 @@ ChildProcess::~ChildProcess() {
     kill();
     (void)wait();
   }
+  stop_reading_error_output();
   if (error_reader_.joinable()) error_reader_.join();
-  if (out_fd_ >= 0) ::close(out_fd_);
+  close_if_open(out_fd_);
+  close_if_open(ended_fd_);
+  close_if_open(stop_fd_);
 }
 
 void ChildProcess::drain_error_output(int err_fd) {
-  char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(err_fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+  const auto keep = [this](std::string_view chunk) {
     std::lock_guard lock(error_mutex_);
-    error_output_.append(buffer, static_cast<std::size_t>(got));
+    error_output_.append(chunk);
     if (error_output_.size() > 2 * kept_error_output) {
       error_output_.erase(0, error_output_.size() - kept_error_output);
     }
+  };
+  pollfd watched[2] = {{err_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+  for (;;) {
+    if (::poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (watched[1].revents != 0) {
+      // The program has ended: what it wrote is all there, and whatever else still holds the
+      // pipe is not waited for.
+      read_what_is_there(err_fd, keep);
+      break;
+    }
+    char buffer[16 * 1024];
+    const ssize_t got = ::read(err_fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    keep(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
   ::close(err_fd);
+}
+
+void ChildProcess::stop_reading_error_output() {
+  const std::uint64_t one = 1;
+  (void)!::write(stop_fd_, &one, sizeof one);
 }
 
 std::string ChildProcess::error_output() const {
@@ -187,33 +259,62 @@ std::string ChildProcess::error_output() const {
   return error_output_.substr(error_output_.size() - kept_error_output);
 }
 
+bool ChildProcess::has_ended() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
+void ChildProcess::take_output(std::string_view chunk, const std::function<void(std::string_view)>& on_line) {
+  for (;;) {
+    const auto newline = chunk.find('\n');
+    const std::string_view part = chunk.substr(0, newline);
+    if (!skipping_ && pending_.size() + part.size() > max_line_bytes) {
+      skipping_ = true;
+      std::string().swap(pending_);  // let the memory go, not only the text
+    }
+    if (!skipping_) pending_.append(part);
+    if (newline == std::string_view::npos) return;
+    if (!skipping_) on_line(pending_);
+    pending_.clear();
+    skipping_ = false;
+    chunk.remove_prefix(newline + 1);
+  }
+}
+
 bool ChildProcess::read_lines(const std::function<void(std::string_view)>& on_line,
                               std::optional<Clock::time_point> deadline) {
   if (out_fd_ < 0) return true;
-  char buffer[16 * 1024];
+  const auto take = [&](std::string_view chunk) { take_output(chunk, on_line); };
   for (;;) {
+    int timeout = -1;
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
       if (left <= 0) return false;
-      pollfd ready{out_fd_, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-      if (polled < 0 && errno != EINTR) break;
-      if (polled <= 0) continue;
+      timeout = static_cast<int>(std::min<long long>(left, 60'000));
     }
-    const ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    std::string_view chunk(buffer, static_cast<std::size_t>(got));
-    for (auto newline = chunk.find('\n'); newline != std::string_view::npos; newline = chunk.find('\n')) {
-      pending_.append(chunk.substr(0, newline));
-      on_line(pending_);
-      pending_.clear();
-      chunk.remove_prefix(newline + 1);
+    if (ended_fd_ < 0) timeout = timeout < 0 ? ended_check_ms : std::min(timeout, ended_check_ms);
+    pollfd watched[2] = {{out_fd_, POLLIN, 0}, {ended_fd_, POLLIN, 0}};
+    const int polled = ::poll(watched, ended_fd_ >= 0 ? 2 : 1, timeout);
+    if (polled < 0 && errno != EINTR) break;
+    if (ended_fd_ >= 0 ? polled > 0 && watched[1].revents != 0 : has_ended()) {
+      // Everything the program wrote is in the pipe now. Whatever it started and left holding
+      // the pipe would keep it open for ever: that goes with it (not yet reaped, the program's
+      // id still names its group).
+      end_group(pid_);
+      read_what_is_there(out_fd_, take);
+      break;
     }
-    pending_.append(chunk);
+    if (polled > 0 && watched[0].revents != 0) {
+      char buffer[16 * 1024];
+      const ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      take(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
   }
-  if (!pending_.empty()) on_line(pending_);
+  if (!pending_.empty() && !skipping_) on_line(pending_);
   pending_.clear();
+  skipping_ = false;
   ::close(out_fd_);
   out_fd_ = -1;
   return true;
@@ -234,7 +335,7 @@ Result<int> ChildProcess::wait() {
   } while (waited < 0 && errno == EINTR);
   const int wait_error = waited < 0 ? errno : 0;
 
-  // Whatever it left running in its group goes with it (and so lets go of its error pipe).
+  // Whatever it left running in its group goes with it.
   ::kill(-pid_, SIGKILL);
   {
     std::lock_guard lock(registry().mutex);
@@ -244,6 +345,7 @@ Result<int> ChildProcess::wait() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  stop_reading_error_output();
   if (error_reader_.joinable()) error_reader_.join();
 
   if (wait_error != 0) {

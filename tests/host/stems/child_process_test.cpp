@@ -13,6 +13,8 @@
 #include <iterator>
 #include <thread>
 
+#include "host/process_gone.h"
+
 namespace wavelorn::platform {
 namespace {
 
@@ -26,14 +28,7 @@ std::unique_ptr<ChildProcess> shell(const std::string& script, const std::vector
   return std::move(child).value();
 }
 
-// Ended: no such process, or only its exit status left for whoever adopted it to collect.
-bool gone(pid_t pid) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto state = text.rfind(')');
-  return state != std::string::npos && text.compare(state, 3, ") Z") == 0;
-}
+using testing::process_gone;
 
 TEST(ChildProcessTest, PassesArgumentsAsTheyAreWithoutAShell) {
   auto child = shell("for a in \"$@\"; do printf '%s\\n' \"$a\"; done", {"two words", "$HOME", "a;b", "*"});
@@ -84,8 +79,49 @@ TEST(ChildProcessTest, StopsReadingAtTheDeadlineAndEndsWhatTheProgramStarted) {
   child->kill();
   EXPECT_EQ(child->wait().value(), 128 + SIGKILL);
   const pid_t grandchild = std::stoi(lines[0]);
-  for (int i = 0; i < 1000 && !gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(gone(grandchild));
+  for (int i = 0; i < 1000 && !process_gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(process_gone(grandchild));
+}
+
+TEST(ChildProcessTest, StopsReadingWhenTheProgramEndsThoughWhatItStartedHoldsItsOutput) {
+  // A program that leaves another running with its output (and error output) inherited: the
+  // output never ends while that one lives, but the program itself is done.
+  const std::pair<const char*, bool> cases[] = {
+      {"sleep 60 & echo $!; echo DONE", true},          // in its process group: ended with it
+      {"setsid sleep 60 & echo $!; echo DONE", false},  // out of reach: merely no longer read
+  };
+  for (const auto& [script, ended_with_it] : cases) {
+    auto child = shell(script);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(
+        child->read_lines([&](std::string_view line) { lines.emplace_back(line); }, ChildProcess::Clock::now() + 30s))
+        << script;
+    EXPECT_EQ(child->wait().value(), 0) << script;
+    ASSERT_EQ(lines.size(), 2u) << script;
+    EXPECT_EQ(lines[1], "DONE");
+    const pid_t left = std::stoi(lines[0]);
+    if (ended_with_it) {
+      for (int i = 0; i < 1000 && !process_gone(left); ++i) std::this_thread::sleep_for(10ms);
+      EXPECT_TRUE(process_gone(left)) << script;
+    } else {
+      ::kill(left, SIGKILL);
+    }
+  }
+}
+
+TEST(ChildProcessTest, SkipsAnOutputLineTooLongToKeep) {
+  // An endless line must not grow the host's memory without bound; the lines around it count.
+  const std::string too_long = std::to_string(ChildProcess::max_line_bytes + 1000);
+  auto child = shell("echo before; head -c " + too_long + " /dev/zero | tr '\\0' x; printf '\\nDONE {}\\n'");
+  std::vector<std::string> lines;
+  std::size_t longest = 0;
+  EXPECT_TRUE(child->read_lines([&](std::string_view line) {
+    longest = std::max(longest, line.size());
+    lines.emplace_back(line.substr(0, 20));
+  }));
+  EXPECT_EQ(child->wait().value(), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"before", "DONE {}"}));
+  EXPECT_LE(longest, ChildProcess::max_line_bytes);
 }
 
 TEST(ChildProcessTest, NoChildOutlivesTheProgramsEnd) {
@@ -94,7 +130,7 @@ TEST(ChildProcessTest, NoChildOutlivesTheProgramsEnd) {
   end_child_processes();
   EXPECT_EQ(first->wait().value(), 128 + SIGKILL);
   EXPECT_EQ(second->wait().value(), 128 + SIGKILL);
-  EXPECT_TRUE(gone(first->pid()));
+  EXPECT_TRUE(process_gone(first->pid()));
 }
 
 TEST(ChildProcessTest, EndsARunningChildWhenDropped) {
@@ -103,7 +139,7 @@ TEST(ChildProcessTest, EndsARunningChildWhenDropped) {
     auto child = shell("sleep 60");
     pid = child->pid();
   }
-  EXPECT_TRUE(gone(pid));
+  EXPECT_TRUE(process_gone(pid));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bridge/command_table.h"
+#include "host/process_gone.h"
 #include "host/test_runtime.h"
 #include "host/tool_home.h"
 #include "stems/separation_key.h"
@@ -314,6 +315,17 @@ TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {
   EXPECT_EQ(wait_for_end(first)["state"], "done");
   EXPECT_EQ(wait_for_end(second)["state"], "done");
   EXPECT_EQ(tool_log().size(), 3u);
+}
+
+TEST_F(StemServiceTest, AProgramTheToolLeftRunningNeitherKeepsTheJobRunningNorHoldsTheToolLock) {
+  install_tool();
+  setenv("FAKE_SEPARATE", "grandchild", 1);
+  const json job = wait_for_end(separate({"Song", "4", "wav"})["id"]);
+  EXPECT_EQ(job["state"], "done");
+  EXPECT_TRUE(tools_.lock().try_acquire().has_value()) << "the next tool may run";
+  ASSERT_TRUE(tool_log().back().contains("grandchild"));
+  const pid_t left = tool_log().back()["grandchild"];
+  EXPECT_TRUE(eventually([&] { return testing::process_gone(left); })) << "ended with the tool";
 }
 
 TEST_F(StemServiceTest, TwoStemModeAsksTheToolForVocalsAndInstrumental) {
