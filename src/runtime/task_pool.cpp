@@ -1,5 +1,8 @@
 #include "runtime/task_pool.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace wavelorn::runtime {
 
 TaskPool::TaskPool(std::size_t max_threads) : max_threads_(max_threads < 1 ? 1 : max_threads) {}
@@ -24,6 +27,18 @@ void TaskPool::post(std::function<void()> task) {
   wake_.notify_one();
 }
 
+// A task that throws must not end the program, nor take a pool thread with it. Commands catch
+// their own failures and answer them; this is for the work they leave behind.
+void TaskPool::run_guarded(const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Wavelorn: a background task failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Wavelorn: a background task failed\n");
+  }
+}
+
 void TaskPool::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -34,7 +49,7 @@ void TaskPool::run() {
     auto task = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    task();
+    run_guarded(task);
     lock.lock();
   }
 }

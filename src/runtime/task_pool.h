@@ -20,10 +20,12 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
+  // Runs `task` on a pool thread. An exception it lets out is reported on standard error.
   void post(std::function<void()> task);
 
  private:
   void run();
+  static void run_guarded(const std::function<void()>& task);
 
   const std::size_t max_threads_;
   std::mutex mutex_;

@@ -47,6 +47,17 @@ StemService::~StemService() {
   runs_ended_.wait(lock, [this] { return runs_ == 0; });
 }
 
+StemService::RunCount::RunCount(StemService& service) : service_(service) {
+  std::lock_guard lock(service_.runs_mutex_);
+  ++service_.runs_;
+}
+
+StemService::RunCount::~RunCount() {
+  std::lock_guard lock(service_.runs_mutex_);
+  --service_.runs_;
+  service_.runs_ended_.notify_all();
+}
+
 json StemService::status() {
   if (auto known = remembered_.get()) return *known;
   const fs::path python = python_tools::interpreter(python_tools::Environment::stems);
@@ -92,19 +103,22 @@ Result<json> StemService::separate(const SongRequest& song, bool fresh, const st
   auto job = std::make_shared<Job>(record);
   jobs_.insert(job);
 
-  {
-    std::lock_guard lock(runs_mutex_);
-    ++runs_;
-  }
   // The place in line is taken now, so that jobs run in the order they were asked for.
   auto place = std::make_shared<python_tools::ToolLock::Place>(tools_.lock().take_place());
-  tools_.blocking().post(
-      [this, job, what, place, input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
-        run(*job, std::move(*place), std::move(input), what);
-        std::lock_guard lock(runs_mutex_);
-        --runs_;
-        runs_ended_.notify_all();
+  // Counted from now, so that the destructor also waits for a run still in the pool's queue.
+  auto counted = std::make_shared<RunCount>(*this);
+  tools_.blocking().post([this, job, what, place, counted,
+                          input = std::make_shared<python_tools::InputFile>(std::move(*input))]() mutable {
+    try {
+      run(*job, std::move(*place), std::move(input), what);
+    } catch (const std::exception& e) {
+      // Whatever went wrong, the page learns it, rather than polling a job that never ends.
+      job->update([&](JobRecord& r) {
+        r.state = JobState::error;
+        r.error = e.what();
       });
+    }
+  });
   return to_json(record);
 }
 

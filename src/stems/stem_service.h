@@ -69,6 +69,18 @@ class StemService {
   JobTable jobs_;
   StemsIndex index_;
 
+  // A run started and not yet ended, counted for the destructor.
+  class RunCount {
+   public:
+    explicit RunCount(StemService& service);
+    ~RunCount();
+    RunCount(const RunCount&) = delete;
+    RunCount& operator=(const RunCount&) = delete;
+
+   private:
+    StemService& service_;
+  };
+
   std::mutex runs_mutex_;
   std::condition_variable runs_ended_;
   int runs_ = 0;
