@@ -8,10 +8,12 @@ using bridge::Request;
 using bridge::RunOn;
 
 void add_stems_commands(bridge::CommandTable& table, StemService& service) {
-  table.add("stems_status", RunOn::worker, [&service](const Request&) -> Result<Answer> { return service.status(); });
+  // A first check waits for the tool to load (up to its time limit), and a separation asks for
+  // the status first: both wait on the pool for blocking work, never holding up file commands.
+  table.add("stems_status", RunOn::waiting, [&service](const Request&) -> Result<Answer> { return service.status(); });
 
   // The song arrives as raw bytes; its description in headers.
-  table.add("stems_separate", RunOn::worker, [&service](const Request& request) -> Result<Answer> {
+  table.add("stems_separate", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
     SongRequest song;
     song.mode = request.header("mode").value_or(song.mode);
     song.name = request.header("name").value_or(song.name);
@@ -21,7 +23,8 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
     return bridge::as_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
   });
 
-  table.add("stems_lookup", RunOn::window_thread, [&service](const Request& request) -> Result<Answer> {
+  // Reads the index and may rewrite it (synced to disk): work for a worker, not the window.
+  table.add("stems_lookup", RunOn::worker, [&service](const Request& request) -> Result<Answer> {
     auto digest = request.text_arg("digest");
     if (!digest) return std::move(digest).take_error();
     SongRequest song;

@@ -23,7 +23,8 @@ const Bytes* audio_of(const Request& request) {
 }  // namespace
 
 void add_voice_commands(bridge::CommandTable& table, VoiceService& service) {
-  table.add("voice_status", RunOn::worker, [&service](const Request&) -> Result<Answer> { return service.status(); });
+  // A first check waits for the voice changer to load: on the pool for blocking work.
+  table.add("voice_status", RunOn::waiting, [&service](const Request&) -> Result<Answer> { return service.status(); });
 
   table.add("voice_models", RunOn::window_thread, [](const Request&) -> Result<Answer> { return list_models(); });
 

@@ -11,6 +11,7 @@
 #include "host/test_runtime.h"
 #include "host/tool_home.h"
 #include "stems/stem_service.h"
+#include "stems/stems_commands.h"
 #include "voice/voice_commands.h"
 #include "voice/voice_models.h"
 
@@ -282,6 +283,41 @@ TEST_F(VoiceServiceTest, AVoiceToolWaitsWhileASeparationHoldsTheToolLock) {
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(separations.job(id).value()["state"], "done");
   EXPECT_EQ(tool_log().back()["script"], "autotune.py");
+}
+
+TEST_F(VoiceServiceTest, ToolChecksAndSeparationsWaitingOnThemNeverHoldUpFileCommands) {
+  install("venv");
+  setenv("FAKE_CHECK", "wait", 1);
+  hold_runs();
+  testing::PumpedWindowThread window;
+  runtime::Runtime runtime(window.poster());
+  const std::string key(32, 'a');
+  bridge::CommandTable table{bridge::AccessKey(key), runtime};
+  stems::StemService separations{tools_};
+  stems::add_stems_commands(table, separations);
+  add_voice_commands(table, service_);
+  table.add("read_file", bridge::RunOn::worker,
+            [](const bridge::Request&) -> Result<bridge::Answer> { return Json("read"); });
+
+  std::vector<std::string> answered;
+  const auto send = [&](std::string command, bool with_audio) {
+    table.dispatch(
+        {command, key, with_audio ? "audio/wav" : "application/json", with_audio ? vocal : Bytes{'{', '}'}, {}},
+        [&answered, command](bridge::WireReply) { answered.push_back(command); });
+  };
+  // First-time checks wait for their tool, on every thread the worker pool has and more.
+  const std::size_t waits = runtime::worker_threads() + 1;
+  for (std::size_t i = 0; i < waits; ++i) {
+    send("stems_status", false);
+    send("voice_status", false);
+    send("stems_separate", true);
+  }
+  send("read_file", false);
+  ASSERT_TRUE(window.pump_until([&] { return !answered.empty(); }));
+  EXPECT_EQ(answered.front(), "read_file");
+
+  release_runs();
+  EXPECT_TRUE(window.pump_until([&] { return answered.size() == 3 * waits + 1; }, std::chrono::seconds(120)));
 }
 
 TEST_F(VoiceServiceTest, AnsweredThroughTheBridgeFromHeadersAndNamedArguments) {
