@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include "core/name_length.h"
 #include "core/os_error.h"
 #include "core/utf8.h"
 
@@ -66,7 +67,7 @@ Result<std::string> media_path(const fs::path& stems_root, std::string_view kind
   std::string base = clean_media_name(name);
   if (base.empty()) base = subfolder.substr(0, subfolder.size() - 1);
   for (int n = 1;; ++n) {
-    const fs::path path = folder / (n == 1 ? base + ".wav" : base + " (" + std::to_string(n) + ").wav");
+    const fs::path path = folder / fit_name(base, n == 1 ? ".wav" : " (" + std::to_string(n) + ").wav");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);

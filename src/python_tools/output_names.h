@@ -8,7 +8,8 @@ namespace wavelorn::python_tools {
 
 // A song or voice name made safe as a folder or file name on every system: the characters
 // < > : " / \ | ? * and control characters become "_", leading and trailing dots and spaces go,
-// at most 80 characters are kept, and nothing left becomes "song".
+// at most 80 characters are kept, and nothing left becomes "song". Eighty characters can still be
+// more bytes than a name may have here: a whole name is put together with fit_name.
 std::string clean_name(std::string_view name);
 
 // A name that stays inside its folder when joined to it: not empty, not "." or "..", no path

@@ -1,23 +1,31 @@
 #include "stems/stem_folders.h"
 
+#include "core/name_length.h"
 #include "python_tools/output_names.h"
 
 namespace wavelorn::stems {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string label_part(std::string_view folder_label) { return " (" + std::string(folder_label) + ")"; }
+
+}  // namespace
+
 std::string stem_folder_name(std::string_view song_name, std::string_view folder_label) {
-  return python_tools::clean_name(song_name) + " (" + std::string(folder_label) + ")";
+  return fit_name(python_tools::clean_name(song_name), label_part(folder_label));
 }
 
-fs::path free_stem_folder(const fs::path& root, const std::string& name) {
-  fs::path candidate = root / name;
+fs::path free_stem_folder(const fs::path& root, std::string_view song_name, std::string_view folder_label) {
+  const std::string name = python_tools::clean_name(song_name);
+  fs::path candidate = root / fit_name(name, label_part(folder_label));
   for (int n = 2;; ++n) {
     std::error_code ec;
     const auto status = fs::symlink_status(candidate, ec);
     if (!fs::exists(status)) return candidate;
     if (fs::is_directory(status) && fs::is_empty(candidate, ec) && !ec) return candidate;
-    candidate = root / (name + " " + std::to_string(n));
+    candidate = root / fit_name(name, label_part(folder_label) + " " + std::to_string(n));
   }
 }
 

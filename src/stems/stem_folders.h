@@ -1,6 +1,7 @@
 #pragma once
 // Where a song's stems go inside the stems root: "{cleaned name} ({folder label})", and when
-// that folder already holds something, the same name followed by " 2", " 3" and so on.
+// that folder already holds something, the same name followed by " 2", " 3" and so on. A long
+// song name is shortened so that the whole folder name fits the system.
 
 #include <filesystem>
 #include <string>
@@ -12,8 +13,10 @@ namespace wavelorn::stems {
 // "My Song (4 stems)".
 std::string stem_folder_name(std::string_view song_name, std::string_view folder_label);
 
-// The first of `name`, "name 2", "name 3"… in `root` that does not exist or is an empty folder.
-std::filesystem::path free_stem_folder(const std::filesystem::path& root, const std::string& name);
+// The first of the folder name, then "{folder name} 2", "{folder name} 3"… in `root` that does not
+// exist or is an empty folder.
+std::filesystem::path free_stem_folder(const std::filesystem::path& root, std::string_view song_name,
+                                       std::string_view folder_label);
 
 // folder/{stem}.{ext}
 std::filesystem::path stem_file(const std::filesystem::path& folder, std::string_view stem, std::string_view ext);

@@ -135,8 +135,7 @@ void StemService::run(Job& job, python_tools::ToolLock::Place place, std::shared
     });
   };
 
-  const fs::path folder =
-      free_stem_folder(app::stems_root(), stem_folder_name(what.name, folder_label(*what.mode, what.format)));
+  const fs::path folder = free_stem_folder(app::stems_root(), what.name, folder_label(*what.mode, what.format));
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return finish_with_error(ec.message());

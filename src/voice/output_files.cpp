@@ -2,6 +2,7 @@
 
 #include "app/folders.h"
 #include "core/inside_folder.h"
+#include "core/name_length.h"
 
 namespace wavelorn::voice {
 
@@ -20,12 +21,13 @@ Result<fs::path> output_folder(const std::optional<std::string>& requested, std:
   return folder;
 }
 
-fs::path free_name(const fs::path& folder, const std::string& base, std::string_view ext) {
-  fs::path candidate = folder / (base + std::string(ext));
+fs::path free_name(const fs::path& folder, std::string_view head, std::string_view tail, std::string_view ext) {
+  const std::string unnumbered = std::string(tail) + std::string(ext);
+  fs::path candidate = folder / fit_name(head, unnumbered);
   for (int n = 2;; ++n) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
-    candidate = folder / (base + " " + std::to_string(n) + std::string(ext));
+    candidate = folder / fit_name(head, std::string(tail) + " " + std::to_string(n) + std::string(ext));
   }
 }
 

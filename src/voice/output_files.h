@@ -22,9 +22,11 @@ inline constexpr std::string_view cleanup_folder = "Clean-up";
 // the system's reason.
 Result<std::filesystem::path> output_folder(const std::optional<std::string>& requested, std::string_view default_name);
 
-// The first of "{base}{ext}", "{base} 2{ext}", "{base} 3{ext}"… in `folder` at which nothing
-// exists, not even a link.
-std::filesystem::path free_name(const std::filesystem::path& folder, const std::string& base, std::string_view ext);
+// The first of "{head}{tail}{ext}", "{head}{tail} 2{ext}", "{head}{tail} 3{ext}"… in `folder` at
+// which nothing exists, not even a link; a long head (the vocal's or model's own name) is
+// shortened so that the whole name fits the system.
+std::filesystem::path free_name(const std::filesystem::path& folder, std::string_view head, std::string_view tail,
+                                std::string_view ext);
 
 // "+12", "+0", "-24": a pitch as result names show it.
 std::string signed_pitch(int pitch);

@@ -117,7 +117,7 @@ Result<std::string> add_model(const std::string& pth, const std::optional<std::s
   fs::path folder;
   // Made exclusively, so that two models added at once under one name get a folder each.
   do {
-    folder = free_name(app::voices_folder(), python_tools::clean_name(name), "");
+    folder = free_name(app::voices_folder(), python_tools::clean_name(name), "", "");
   } while (!fs::create_directory(folder, ec) && !ec);
   if (ec) return fail(ec.message());
   Status copied = copy_file_into(pth, folder);

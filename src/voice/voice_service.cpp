@@ -102,8 +102,8 @@ Result<Json> VoiceService::convert(const ConvertOptions& o, const Bytes* audio) 
 
   fs::path out;
   const auto outcome = run(python_tools::voice_script, std::move(input).value(), [&] {
-    const std::string base = clean_name(o.name) + " - " + clean_name(*o.model) + " (" + signed_pitch(o.pitch) + ")";
-    out = free_name(*folder, base, ".wav");
+    out = free_name(*folder, clean_name(o.name), " - " + clean_name(*o.model) + " (" + signed_pitch(o.pitch) + ")",
+                    ".wav");
     return python_tools::voice_arguments({out, model->model_file, o.pitch, o.index_rate, o.protect, model->index_file});
   });
   if (!outcome) return fail("Could not start the voice changer: " + outcome.error());
@@ -120,7 +120,7 @@ Result<Json> VoiceService::autotune(const AutotuneOptions& o, const Bytes* audio
 
   fs::path out;
   const auto outcome = run(python_tools::autotune_script, std::move(input).value(), [&] {
-    out = free_name(*folder, clean_name(o.name) + " - autotune (" + clean_name(o.label) + ")", ".wav");
+    out = free_name(*folder, clean_name(o.name), " - autotune (" + clean_name(o.label) + ")", ".wav");
     return python_tools::autotune_arguments({out, o.key, o.scale, o.speed, o.smooth, o.polish});
   });
   if (!outcome) return fail("Could not start auto-tune: " + outcome.error());
@@ -159,7 +159,7 @@ Result<Json> VoiceService::tool(const ToolOptions& o, const Bytes* audio) {
 
   std::optional<fs::path> out;
   const auto outcome = run(script, std::move(input).value(), [&] {
-    if (folder) out = free_name(*folder, clean_name(o.name) + " - " + clean_name(o.suffix), ".wav");
+    if (folder) out = free_name(*folder, clean_name(o.name), " - " + clean_name(o.suffix), ".wav");
     return python_tools::report_tool_arguments(out, o.args);
   });
   if (!outcome) return fail("Could not start the tool: " + outcome.error());

@@ -43,6 +43,19 @@ TEST_F(MediaPath, NumbersTakenNamesAndNeverAnswersOnePathTwice) {
   EXPECT_EQ(read(*first), "RIFF");  // reserving never touches a written file
 }
 
+TEST_F(MediaPath, ShortensALongNameToFitTheSystemsLimit) {
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "歌";  // 300 bytes
+  for (const char* suffix : {".wav", " (2).wav"}) {
+    auto path = media_path(stems_root(), "Recordings", name);
+    ASSERT_TRUE(path) << path.error();
+    const std::string file = fs::path(*path).filename().string();
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_TRUE(file.ends_with(suffix)) << file;
+    EXPECT_EQ(file.substr(0, 3 * 80), name.substr(0, 3 * 80)) << "cut between characters, as late as fits";
+  }
+}
+
 TEST_F(MediaPath, FailsWithTheSystemReasonWhenTheFolderCannotBeMade) {
   write(stems_root(), "a file where the stems folder should be");
   auto path = media_path(stems_root(), "Recordings", "take");

@@ -130,11 +130,10 @@ TEST_F(StemServiceTest, ANewSeparationTakesTheFirstFolderNameThatIsFreeOrEmpty) 
   fs::create_directory_symlink(home() / "Elsewhere", root / "Link (4 stems)");  // never written through
 
   const std::pair<const char*, const char*> cases[] = {
-      {"New (4 stems)", "New (4 stems)"},     {"Empty (4 stems)", "Empty (4 stems)"},
-      {"Used (4 stems)", "Used (4 stems) 3"}, {"File (4 stems)", "File (4 stems) 2"},
-      {"Link (4 stems)", "Link (4 stems) 2"},
+      {"New", "New (4 stems)"},     {"Empty", "Empty (4 stems)"}, {"Used", "Used (4 stems) 3"},
+      {"File", "File (4 stems) 2"}, {"Link", "Link (4 stems) 2"},
   };
-  for (const auto& [name, chosen] : cases) EXPECT_EQ(free_stem_folder(root, name), root / chosen) << name;
+  for (const auto& [name, chosen] : cases) EXPECT_EQ(free_stem_folder(root, name, "4 stems"), root / chosen) << name;
 }
 
 TEST_F(StemServiceTest, SeparatesIntoTheStemsRootAndRemembersTheResult) {
@@ -288,6 +287,20 @@ TEST_F(StemServiceTest, CleansSongNamesIntoFolderNames) {
   const Bytes other = song_bytes(2);
   const json colon = wait_for_end(separate({"Live: Berlin", "4", "wav"}, false, &other)["id"]);
   EXPECT_EQ(colon["folder"], (stems_root() / "Live_ Berlin (4 stems)").string());
+
+  // 80 characters of three bytes and the label: more than a folder name may hold on this system,
+  // so the name gives way; the label and the number of a second folder stay.
+  std::string long_name;
+  for (int i = 0; i < 90; ++i) long_name += "曲";
+  const Bytes third = song_bytes(3);
+  for (const auto& [fresh, ending] :
+       {std::pair{false, " (vocals + instrumental)"}, {true, " (vocals + instrumental) 2"}}) {
+    const json job = wait_for_end(separate({long_name, "2", "wav"}, fresh, &third)["id"]);
+    ASSERT_EQ(job["state"], "done") << job.dump();
+    const std::string folder = fs::path(job["folder"].get<std::string>()).filename().string();
+    EXPECT_LE(folder.size(), 255u);
+    EXPECT_TRUE(folder.starts_with("曲曲曲") && folder.ends_with(ending)) << folder;
+  }
 }
 
 TEST_F(StemServiceTest, RunsOneToolAtATimeWhileLaterJobsWaitQueued) {

@@ -137,6 +137,19 @@ TEST_F(VoiceServiceTest, ConvertWritesANamedResultAndGivesTheToolTheModelAndItsI
   EXPECT_EQ(convert({.model = "Bo"})["path"], (voice / "vocals - Bo (+0).wav").string());
 }
 
+TEST_F(VoiceServiceTest, ALongVocalNameGivesWaySoTheResultNameFitsTheSystem) {
+  add_model_folder("Anna");
+  std::string name;
+  for (int i = 0; i < 90; ++i) name += "声";  // cleaned to 80 characters, 240 bytes
+  for (const char* ending : {" - Anna (+0).wav", " - Anna (+0) 2.wav"}) {
+    const fs::path path = convert({.model = "Anna", .name = name})["path"].get<std::string>();
+    const std::string file = path.filename().string();
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_TRUE(file.starts_with("声声声") && file.ends_with(ending)) << file;
+    EXPECT_TRUE(fs::exists(path));
+  }
+}
+
 TEST_F(VoiceServiceTest, ResultsGoBesideTheSongsStemsOnlyWhenThatFolderIsInsideTheStemsRoot) {
   add_model_folder("Anna");
   const fs::path stems = stems_root() / "Song (4 stems)";
