@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "core/name_length.h"
 #include "core/os_error.h"
 #include "files/file_reading.h"
 #include "files/whole_file_writer.h"
@@ -45,6 +47,13 @@ Status copy_contents(int from, int to, const struct stat& source) {
   return ok_status();
 }
 
+// The source's bytes in a pending file in `dir`, with its permissions and modification time.
+Result<PendingFile> write_copy(const fs::path& from, const std::string& dir, const struct stat& source) {
+  auto input = open_regular_file(from);
+  if (!input) return std::move(input).take_error();
+  return PendingFile::write(dir, source.st_mode & 0777, [&](int fd) { return copy_contents(input->fd(), fd, source); });
+}
+
 }  // namespace
 
 Result<std::string> copy_into(const std::string& from, const std::string& dir) {
@@ -61,22 +70,28 @@ Result<std::string> copy_into(const std::string& from, const std::string& dir) {
   fs::create_directories(dir, ec);
   if (ec) return fail("Could not make the folder " + dir + ": " + ec.message());
 
-  std::string candidate = name;
-  AtName at = what_is_at(fs::path(dir) / candidate, source.st_size);
-  for (int n = 2; at == AtName::other; ++n) {
-    candidate = stem + " (" + std::to_string(n) + ")" + extension;
-    at = what_is_at(fs::path(dir) / candidate, source.st_size);
+  // The first name that is free or holds the same song; a copy, once written, claims its name
+  // only if still free: another copy into this folder at the same moment may have taken it.
+  std::optional<PendingFile> copy;
+  for (int n = 1;;) {
+    const std::string candidate = n == 1 ? name : fit_name(stem, " (" + std::to_string(n) + ")" + extension);
+    const fs::path target = fs::path(dir) / candidate;
+    const AtName at = what_is_at(target, source.st_size);
+    if (at == AtName::same_size) return candidate;
+    if (at == AtName::other) {
+      ++n;
+      continue;
+    }
+    if (!copy) {
+      auto written = write_copy(from_path, dir, source);
+      if (!written) return fail("Could not copy " + name + ": " + written.error());
+      copy.emplace(std::move(written).value());
+    }
+    auto claimed = copy->claim(target);
+    if (!claimed) return fail("Could not copy " + name + ": " + claimed.error());
+    if (*claimed) return candidate;
+    // Taken meanwhile: the same name is looked at again, as it may now hold the same song.
   }
-  if (at == AtName::same_size) return candidate;
-
-  auto copied = [&]() -> Status {
-    auto input = open_regular_file(from_path);
-    if (!input) return std::move(input).take_error();
-    return write_whole_file(fs::path(dir) / candidate, source.st_mode & 0777,
-                            [&](int fd) { return copy_contents(input->fd(), fd, source); });
-  }();
-  if (!copied) return fail("Could not copy " + name + ": " + copied.error());
-  return candidate;
 }
 
 }  // namespace wavelorn::files

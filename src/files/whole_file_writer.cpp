@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/os_error.h"
 
@@ -33,9 +34,11 @@ fs::path written_path(const fs::path& target) {
   return ec ? target : resolved;
 }
 
+fs::path folder_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
 // The rename is only durable once the folder's own entry list is on disk.
-void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder_of(const fs::path& file) {
+  const int fd = ::open(folder_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -57,16 +60,7 @@ Status write_all(int fd, const void* data, std::size_t size) {
   return ok_status();
 }
 
-Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, const FileFiller& fill) {
-  const fs::path destination = written_path(target);
-  const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  struct stat existing {};
-  const bool replacing = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  // Renaming over a file needs only the folder's permission; a file the user made read-only
-  // stays refused, as writing into it would be.
-  if (replacing && ::access(destination.c_str(), W_OK) != 0) return fail(os_error());
-  if (!mode && replacing) mode = existing.st_mode & 07777;
-
+Result<PendingFile> PendingFile::write(const fs::path& folder, std::optional<mode_t> mode, const FileFiller& fill) {
   fs::path temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
@@ -76,9 +70,9 @@ Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, cons
   }
   if (fd < 0) return fail(os_error());
 
-  const auto abandon = [&](std::string reason) -> Status {
+  PendingFile pending(temporary);  // removed on every failure below
+  const auto abandon = [&](std::string reason) -> Error {
     if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
     return fail(std::move(reason));
   };
   if (auto filled = fill(fd); !filled) return abandon(filled.error());
@@ -87,9 +81,48 @@ Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, cons
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon(os_error());
-  if (::rename(temporary.c_str(), destination.c_str()) != 0) return abandon(os_error());
-  sync_folder(folder);
+  return pending;
+}
+
+PendingFile::~PendingFile() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+Status PendingFile::replace(const fs::path& target) {
+  if (::rename(path_.c_str(), target.c_str()) != 0) return fail(os_error());
+  path_.clear();
+  sync_folder_of(target);
   return ok_status();
+}
+
+Result<bool> PendingFile::claim(const fs::path& target) {
+  int moved = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without that kind of rename: a hard link also refuses to replace.
+    moved = ::link(path_.c_str(), target.c_str());
+    if (moved == 0) ::unlink(path_.c_str());
+  }
+  if (moved != 0) {
+    if (errno == EEXIST) return false;
+    return fail(os_error());
+  }
+  path_.clear();
+  sync_folder_of(target);
+  return true;
+}
+
+Status write_whole_file(const fs::path& target, std::optional<mode_t> mode, const FileFiller& fill) {
+  const fs::path destination = written_path(target);
+  struct stat existing {};
+  const bool replacing = ::stat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  // Renaming over a file needs only the folder's permission; a file the user made read-only
+  // stays refused, as writing into it would be.
+  if (replacing && ::access(destination.c_str(), W_OK) != 0) return fail(os_error());
+  if (!mode && replacing) mode = existing.st_mode & 07777;
+
+  auto pending = PendingFile::write(folder_of(destination), mode, fill);
+  if (!pending) return std::move(pending).take_error();
+  return pending->replace(destination);
 }
 
 }  // namespace wavelorn::files

@@ -1,5 +1,8 @@
 #include "files/copy_into.h"
 
+#include <latch>
+#include <thread>
+
 #include "files/file_info.h"
 #include "host/files/temp_home.h"
 
@@ -41,6 +44,56 @@ TEST_F(CopyInto, CopiesUnderTheFirstFreeNameKeepingTheModificationTime) {
   auto plain = copy_into(no_extension.string(), (home() / "New/Folder").string());
   ASSERT_TRUE(plain);
   EXPECT_EQ(*plain, "README");
+}
+
+TEST_F(CopyInto, CopiesMadeAtTheSameMomentNeverReplaceEachOther) {
+  const auto first = write("A/Song.mp3", std::string(300'000, 'a'));
+  const auto other = write("B/Song.mp3", std::string(200'000, 'b'));
+  struct Case {
+    fs::path second;
+    bool same_song;
+  };
+  for (const auto& [second, same_song] : {Case{other, false}, Case{first, true}}) {
+    // Many rounds, each into a fresh folder, so that the two copies meet at every step.
+    for (int round = 0; round < 20; ++round) {
+      const fs::path dir = home() / ("Project " + std::to_string(round) + (same_song ? " same" : ""));
+      std::latch start(2);
+      Result<std::string> names[2] = {fail(""), fail("")};
+      const fs::path sources[2] = {first, second};
+      std::thread copies[2];
+      for (int i = 0; i < 2; ++i) {
+        copies[i] = std::thread([&, i] {
+          start.arrive_and_wait();
+          names[i] = copy_into(sources[i].string(), dir.string());
+        });
+      }
+      for (auto& copy : copies) copy.join();
+      ASSERT_TRUE(names[0] && names[1]) << names[0].error() << names[1].error();
+      const auto files = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+      if (same_song) {
+        EXPECT_EQ(*names[0], *names[1]);
+        EXPECT_EQ(files, 1);
+      } else {
+        ASSERT_NE(*names[0], *names[1]) << "round " << round;
+        EXPECT_EQ(files, 2);
+      }
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(read(dir / *names[i]), read(sources[i])) << *names[i];
+    }
+  }
+}
+
+TEST_F(CopyInto, ANumberedNameStaysWithinTheSystemsLimit) {
+  // 83 characters of three bytes each: the name itself fits, the name with " (2)" would not.
+  std::string stem;
+  for (int i = 0; i < 83; ++i) stem += "曲";
+  const auto song = write("A/" + stem + ".mp3", "one song");
+  write("Project/" + stem + ".mp3", "another song of the same name");
+
+  auto name = copy_into(song.string(), (home() / "Project").string());
+  ASSERT_TRUE(name) << name.error();
+  EXPECT_LE(name->size(), 255u);
+  EXPECT_TRUE(name->ends_with(" (2).mp3")) << *name;
+  EXPECT_EQ(read(home() / "Project" / *name), "one song");
 }
 
 TEST_F(CopyInto, SaysWhatWentWrong) {
