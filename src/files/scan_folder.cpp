@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "core/utf8.h"
 #include "files/audio_extensions.h"
 
 namespace wavelorn::files {
@@ -38,6 +39,9 @@ std::vector<Found> read_folder(const std::string& folder, const std::string& rel
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name.empty() || name.front() == '.') continue;
+    // A name that is not UTF-8 cannot travel to the page and back: its JSON text would name
+    // another file. Such a file, or a folder of such files, could never be played.
+    if (!utf8::is_valid(name)) continue;
 
     bool is_folder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
@@ -54,6 +58,9 @@ std::vector<Found> read_folder(const std::string& folder, const std::string& rel
     // audio name would hang or flood the reader later.
     struct stat target {};
     if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISREG(target.st_mode)) continue;
+    // An empty file is no song: most often a take or bounce whose name was reserved
+    // (media_path) but never written.
+    if (target.st_size == 0) continue;
     const std::string file_name(name);
     found.emplace_back(ListedFile{child_path(folder, file_name), rel_prefix + file_name, file_name, facts_of(target)});
   }

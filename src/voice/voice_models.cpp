@@ -7,6 +7,7 @@
 #include "app/folders.h"
 #include "core/ascii.h"
 #include "core/os_error.h"
+#include "core/utf8.h"
 #include "files/copy_into.h"
 #include "python_tools/output_names.h"
 #include "voice/output_files.h"
@@ -23,7 +24,10 @@ std::vector<fs::path> model_folders() {
   std::error_code ec;
   for (fs::directory_iterator it(app::voices_folder(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code status_ec;
-    if (it->is_directory(status_ec) && !it->is_symlink(status_ec)) folders.push_back(it->path());
+    // A name that is not UTF-8 could not come back from the page to choose the model.
+    if (it->is_directory(status_ec) && !it->is_symlink(status_ec) && utf8::is_valid(it->path().filename().string())) {
+      folders.push_back(it->path());
+    }
   }
   return folders;
 }

@@ -77,6 +77,20 @@ TEST_F(ScanFolder, FollowsLinksToFilesButNeverEntersLinkedFoldersOrListsNonFiles
   EXPECT_EQ(listed->front().facts.size, 6u);
 }
 
+TEST_F(ScanFolder, LeavesOutWhatCouldNeverBePlayed) {
+  const fs::path root = home() / "Takes";
+  write(root / "Song.wav", "RIFF");
+  // A name that is not UTF-8 cannot travel to the page and back; nor can a file in such a folder.
+  write(root / "Caf\xE9.wav", "RIFF");
+  write(root / "Alb\xFEm/Track.wav", "RIFF");
+  // A take reserved by media_path but never written.
+  write(root / "Take.wav", "");
+
+  auto listed = scan_folder(root.string());
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(rels(*listed), std::vector<std::string>{"Song.wav"});
+}
+
 TEST_F(ScanFolder, FailsForAnythingButAFolderAndAnswersNothingForAnEmptyOne) {
   const fs::path file = write("song.mp3", "x");
   for (const std::string& path : {(home() / "nowhere").string(), file.string(), std::string()}) {

@@ -24,6 +24,7 @@ TEST_F(VoiceModelsTest, ListsTheFoldersThatHoldAModelSortedByNameInLowerCase) {
   write(voices() / "loose.pth", "not in a folder of its own");
   write(home() / "Elsewhere/evil.pth", "w");
   fs::create_directory_symlink(home() / "Elsewhere", voices() / "Linked");
+  write(voices() / "Caf\xE9/cafe.pth", "a name the page could not send back");
   EXPECT_EQ(list_models(), Json::parse(R"([{"name":"Alpha","index":false},{"name":"alpha 2","index":false},
                                           {"name":"beta","index":true}])"));
 }
