@@ -17,6 +17,10 @@ namespace wavelorn::bridge {
 using Json = wavelorn::Json;
 using Bytes = std::vector<std::uint8_t>;
 
+// The most bytes the page can hold at once: it keeps a file it reads, or data it sends, in one
+// ArrayBuffer, which the web view's engine caps at 4 GiB.
+inline constexpr std::uint64_t max_page_bytes = std::uint64_t{4} << 30;
+
 struct RawBody {
   Bytes bytes;
   std::map<std::string, std::string> headers;  // names in lower case, values as sent

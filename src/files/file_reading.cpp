@@ -31,11 +31,18 @@ Result<bridge::Bytes> read_whole_file(const std::filesystem::path& path) {
   if (!file) return std::move(file).take_error();
   struct stat status {};
   ::fstat(file->fd(), &status);
+  const auto too_large = [] {
+    return fail("the file is too large to open (more than " + std::to_string(max_read_bytes >> 30) + " GB)");
+  };
+  if (static_cast<std::uint64_t>(status.st_size) > max_read_bytes) return too_large();
   bridge::Bytes bytes(static_cast<std::size_t>(status.st_size));
   std::size_t filled = 0;
   for (;;) {
     // The file may have grown since the size was taken.
-    if (filled == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
+    if (filled == bytes.size()) {
+      if (filled > max_read_bytes) return too_large();
+      bytes.resize(bytes.size() + 64 * 1024);
+    }
     const ssize_t got = ::read(file->fd(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;

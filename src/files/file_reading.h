@@ -10,6 +10,10 @@
 
 namespace wavelorn::files {
 
+// The largest file read whole: a larger one could never reach the page, and reading it would only
+// fill the memory.
+inline constexpr std::uint64_t max_read_bytes = bridge::max_page_bytes;
+
 // An open file descriptor, closed when it goes.
 class OpenFile {
  public:
@@ -27,6 +31,7 @@ class OpenFile {
 // would block or never end.
 Result<OpenFile> open_regular_file(const std::filesystem::path& path);
 
+// Fails for a file larger than max_read_bytes, without reading it.
 Result<bridge::Bytes> read_whole_file(const std::filesystem::path& path);
 
 // The file's bytes; "Could not read {path}: {reason}".

@@ -35,6 +35,9 @@ TEST_F(ReadFile, AnswersEveryByteOfTheFile) {
 TEST_F(ReadFile, NamesThePathAndTheSystemReasonWhenItCannotRead) {
   fs::create_directories(home() / "Folder");
   ASSERT_EQ(::mkfifo((home() / "pipe.wav").c_str(), 0600), 0);
+  // Sparse: a size no page could hold, without the disk space.
+  const auto huge = write("huge.wav", "");
+  fs::resize_file(huge, max_read_bytes + 1);
   struct Case {
     fs::path path;
     std::string reason;
@@ -42,7 +45,8 @@ TEST_F(ReadFile, NamesThePathAndTheSystemReasonWhenItCannotRead) {
   const Case cases[] = {
       {home() / "missing.wav", "No such file or directory"},
       {home() / "Folder", "Is a directory"},
-      {home() / "pipe.wav", "not a regular file"},  // would otherwise wait for a writer forever
+      {home() / "pipe.wav", "not a regular file"},               // would otherwise wait for a writer forever
+      {huge, "the file is too large to open (more than 4 GB)"},  // would otherwise fill the memory
   };
   for (const auto& c : cases) {
     auto bytes = read_file(c.path.string());
