@@ -36,3 +36,27 @@ export function fxOf(track: { fx?: Partial<FxSettings> | undefined }): FxSetting
   fx.vocal ??= { preset: 'off', amount: 1 };
   return fx as FxSettings;
 }
+
+/** The track header lights its effects button: something of the chain changes the sound. */
+export function fxActive({ fx }: { readonly fx: FxSettings }): boolean {
+  return (
+    fx.echo.on || fx.reverb.on || fx.filter !== 0 || fx.eq.bass !== 0 || fx.eq.treble !== 0 || fx.vocal.preset !== 'off'
+  );
+}
+
+/** The echo times offered, in beats, in menu order. */
+export const ECHO_TIMES: ReadonlyArray<{ readonly beats: number; readonly label: string }> = [
+  { beats: 0.25, label: '1/16' },
+  { beats: 0.5, label: '1/8' },
+  { beats: 0.75, label: '1/8 dotted' },
+  { beats: 1, label: '1/4 (1 beat)' },
+  { beats: 1.5, label: '1/4 dotted' },
+  { beats: 2, label: '1/2 (2 beats)' },
+  { beats: 4, label: '1 bar' },
+];
+
+/** The DJ filter position as shown: "Off", "Low-pass 40%", "High-pass 25%". */
+export function fmtFilter(f: number): string {
+  if (Math.abs(f) < 0.005) return 'Off';
+  return `${f < 0 ? 'Low-pass' : 'High-pass'} ${Math.round(Math.abs(f) * 100)}%`;
+}

@@ -7,8 +7,13 @@ import { HookList, type Hook } from './hookList';
  * what they show of it. An absent flag means unchanged.
  */
 export interface EditNews {
-  /** The track list or a track's fields (name, volume, pan, effects, automation, height). */
+  /** The track list or a track's fields (name, automation, height, …). */
   readonly tracks?: boolean;
+  /**
+   * Only mixer settings of tracks: volume, pan, mute, solo, effects. Playback applies them to the
+   * running graph, rebuilding it only when an effect needs nodes it was built without.
+   */
+  readonly mix?: boolean;
   readonly clips?: boolean;
   /** The start tempo, tempo markers or beats per bar. */
   readonly tempo?: boolean;
@@ -25,6 +30,7 @@ export interface EditNews {
 /** The news of a change to anything: a new or opened project, an undo step. */
 export const EVERYTHING: EditNews = Object.freeze({
   tracks: true,
+  mix: true,
   clips: true,
   tempo: true,
   markers: true,
@@ -45,7 +51,10 @@ export const AFTER_EDIT_STEPS = [
   /** The hint shown on a timeline without clips. */
   'emptyHint',
   'redraw',
-  /** While playing, playback restarts from the current position so the change is heard at once. */
+  /**
+   * While playing, the change is heard at once: playback restarts from the current position, or
+   * applies mixer and master settings to the running graph.
+   */
   'playback',
 ] as const;
 export type AfterEditStep = (typeof AFTER_EDIT_STEPS)[number];

@@ -112,23 +112,64 @@ function segAtSec(segs: readonly TempoSeg[], t: Sec): TempoSeg {
 
 /** Seconds from the start of the song at timeline beat `b`; negative beats run at the start tempo. */
 export function beatToSec(b: Beats): Sec {
-  const s = segAtBeat(tempoSegs(), b);
-  return s.sec + secIn(s, b - s.beat);
+  return secOfBeat(tempoSegs(), b);
 }
 
 export function secToBeat(t: Sec): Beats {
-  const s = segAtSec(tempoSegs(), t);
-  return s.beat + beatsIn(s, t - s.sec);
+  return beatOfSec(tempoSegs(), t);
 }
 
 /** The tempo in force at beat `b`. */
 export function bpmAt(b: Beats): number {
-  const s = segAtBeat(tempoSegs(), b);
-  if (!s.ramp) return s.bpm;
-  return s.bpm + (s.bpm1 - s.bpm) * Math.min(1, Math.max(0, (b - s.beat) / s.len));
+  return bpmOfBeat(tempoSegs(), b);
 }
 
 /** Seconds per beat at beat `b`. */
 export function spb(b: Beats = 0): Sec {
   return 60 / bpmAt(b);
+}
+
+function secOfBeat(segs: readonly TempoSeg[], b: Beats): Sec {
+  const s = segAtBeat(segs, b);
+  return s.sec + secIn(s, b - s.beat);
+}
+
+function beatOfSec(segs: readonly TempoSeg[], t: Sec): Beats {
+  const s = segAtSec(segs, t);
+  return s.beat + beatsIn(s, t - s.sec);
+}
+
+function bpmOfBeat(segs: readonly TempoSeg[], b: Beats): number {
+  const s = segAtBeat(segs, b);
+  if (!s.ramp) return s.bpm;
+  return s.bpm + (s.bpm1 - s.bpm) * Math.min(1, Math.max(0, (b - s.beat) / s.len));
+}
+
+/**
+ * The conversions of one fixed segment list, handed to code that schedules or renders so that it
+ * converts with the map it was given rather than whatever the project holds by then.
+ */
+export interface TempoMap {
+  readonly segs: readonly TempoSeg[];
+  beatToSec(b: Beats): Sec;
+  secToBeat(t: Sec): Beats;
+  bpmAt(b: Beats): number;
+}
+
+export function tempoMapOf(segs: readonly TempoSeg[]): TempoMap {
+  return {
+    segs,
+    beatToSec: (b) => secOfBeat(segs, b),
+    secToBeat: (t) => beatOfSec(segs, t),
+    bpmAt: (b) => bpmOfBeat(segs, b),
+  };
+}
+
+let currentMap: TempoMap | null = null;
+
+/** The current project's tempo map, the same object until the tempo changes. */
+export function currentTempoMap(): TempoMap {
+  const segs = tempoSegs();
+  if (currentMap?.segs !== segs) currentMap = tempoMapOf(segs);
+  return currentMap;
 }
