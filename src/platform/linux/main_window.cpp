@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/constants.h"
+#include "platform/audio_output.h"
 #include "platform/known_folders.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_dialogs.h"
@@ -72,6 +73,8 @@ class GtkMainWindow final : public MainWindow {
 };
 
 Status GtkMainWindow::open() {
+  // Before the web process starts: it takes its sound output from the environment.
+  choose_audio_output();
   const std::string data_dir = (local_app_data_folder() / std::string(app::identifier)).string();
   const std::string cache_dir = (cache_folder() / std::string(app::identifier)).string();
   GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
