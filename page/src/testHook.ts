@@ -3,6 +3,7 @@
 // main.ts fills it as it wires the parts together.
 
 import { ensureDecoded } from './audio/decoding';
+import { renderMix } from './audio/offlineRender';
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
@@ -23,6 +24,9 @@ export const testHook = {
   redo,
   canUndo,
   canRedo,
+  playback: {
+    renderMix,
+  },
   /** The undo snapshot text of the current project. */
   snapshotText: () => snapshotText(snapshot()),
   makeSource,

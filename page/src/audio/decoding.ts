@@ -10,7 +10,7 @@ import { applyLoopInfo, readLoopInfo, type LoopInfo } from './loopInfo';
 import { computePeaks } from './peaks';
 import { sourceHooks } from './sourceHooks';
 import './sourceRecord';
-import { audio } from '../model/audioOutput';
+import { audio } from './output';
 import { editor } from '../model/editor';
 import type { Source } from '../model/source';
 

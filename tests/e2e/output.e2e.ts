@@ -1,14 +1,14 @@
 import { expect, test } from './host';
 import { loadPageModules } from './pageModules';
 
-type AudioOutputModule = typeof import('../../page/src/model/audioOutput');
+type AudioOutputModule = typeof import('../../page/src/audio/output');
 declare global {
   var audioOutput: AudioOutputModule;
 }
 
 test('the page opens one audio context on first use, running, with a unity output stage', async ({ page, host }) => {
   await page.goto(host.url);
-  await loadPageModules(page, 'audioOutput', ['page/src/model/audioOutput']);
+  await loadPageModules(page, 'audioOutput', ['page/src/audio/output']);
   const output = await page.evaluate(async () => {
     const { audio, audioMaster } = globalThis.audioOutput;
     const ctx = audio();

@@ -1,5 +1,6 @@
-// The editor page's one audio context and the output gain everything plays into, made on first use
-// so that a page that never plays opens no audio device.
+// The editor page's one audio output: its context and the fixed gain stage everything plays into
+// (the master chain, previews, clicks), made on first use so that a page that never plays opens
+// no audio device.
 
 interface AudioOutput {
   readonly ctx: AudioContext;
