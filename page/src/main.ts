@@ -3,6 +3,7 @@
 
 import { desktop } from '../desktop';
 import { updateReopenButton } from './audio/libraryFolders';
+import { followEdits, followStretches } from './audio/playback';
 import { syncStemGroups } from './audio/sharedTiming';
 import { provideSourceHooks } from './audio/sourceHooks';
 import { requestStretch } from './audio/stretchQueue';
@@ -21,6 +22,8 @@ import { projectDialogs } from './ui/projectDialogs';
 import { showProjectTitle } from './ui/projectTitle';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
+import { setUpMasterStrip } from './ui/masterStrip';
+import { setUpTransport } from './ui/transport';
 
 installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
@@ -33,6 +36,8 @@ onAfterEdit('emptyHint', updateEmptyHint);
 provideSourceHooks({ requestStretch, stemDir, syncStemGroups });
 provideProjectDialogs(projectDialogs);
 setUpProjectControls();
+followEdits();
+followStretches();
 
 onStart('session', () => {
   readAutosaveAtStart();
@@ -45,6 +50,8 @@ onStart('session', () => {
 
 onStart('firstDraw', () => {
   setDirty(false);
+  setUpTransport();
+  setUpMasterStrip();
   updateReopenButton();
 });
 

@@ -4,6 +4,18 @@
 
 import { ensureDecoded } from './audio/decoding';
 import { renderMix } from './audio/offlineRender';
+import { audio } from './audio/output';
+import {
+  currentBeat,
+  isPlaying,
+  meterPeak,
+  pause,
+  playbackEnd,
+  restartPlayback,
+  seek,
+  startPlay,
+  stopAndReturn,
+} from './audio/playback';
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
@@ -25,6 +37,17 @@ export const testHook = {
   canUndo,
   canRedo,
   playback: {
+    startPlay,
+    pause,
+    stopAndReturn,
+    restartPlayback,
+    seek,
+    currentBeat,
+    isPlaying,
+    playbackEnd,
+    meterPeak,
+    /** The output clock, seconds. */
+    outputTime: () => audio().currentTime,
     renderMix,
   },
   /** The undo snapshot text of the current project. */

@@ -1,0 +1,127 @@
+// Playback in the real window: Web Audio in the web view runs on GStreamer, here on a machine
+// without any sound device. Playback follows the audio output's clock, so the clock on screen
+// shows whether that clock runs.
+
+// GoogleTest first: Xlib defines macros (None, Bool) that collide with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "window/child_process.h"
+#include "window/window_driver.h"
+
+namespace wavelorn::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pixels of the whole window.
+std::vector<char> window_pixels(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The page has painted: more than the window's blank background, which is one colour.
+bool drawn(const std::vector<char>& pixels) {
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 4 <= pixels.size() && colours.size() < 3; i += 4) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, &pixels[i], 4);
+    colours.insert(pixel & 0xffffffu);
+  }
+  return colours.size() >= 3;
+}
+
+// Two pictures of the window show the same: every colour within `same_glyphs` of the other. The
+// web view may draw the same text with other smoothing after parts of the page moved into layers
+// of their own (edges change by up to about 50 levels); other text or signs (a digit of the clock,
+// ▶ for ❚❚) change whole strokes from the background to the text's colour, about 200 levels.
+bool looks_like(const std::vector<char>& a, const std::vector<char>& b) {
+  constexpr int same_glyphs = 100;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > same_glyphs) return false;
+  }
+  return true;
+}
+
+// Polls `done` every 100 ms until it holds or `limit` passed.
+template <class Condition>
+bool eventually(Condition done, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(100ms)) {
+    if (done()) return true;
+  }
+  return done();
+}
+
+TEST(PlaybackWindow, PlaysOnTheAudioClockWithoutASoundDeviceAndStopReturnsToTheStart) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "these tests need a display; the test command runs them under Xvfb";
+  ScratchHome home("playback");
+  ChildProcess app({WAVELORN_BINARY}, home.env());
+  ASSERT_TRUE(app.wait_for_output("command startup_file 200", 90s)) << app.output();
+  const Window window = wait_for_window(display, app.pid(), 10s);
+  ASSERT_NE(window, 0u) << "no visible window of the program";
+
+  // The window as drawn once it stays as it is.
+  const auto settled = [&] {
+    std::vector<char> now;
+    EXPECT_TRUE(eventually(
+        [&] {
+          auto before = window_pixels(display, window);
+          std::this_thread::sleep_for(500ms);
+          now = window_pixels(display, window);
+          return drawn(now) && now == before;
+        },
+        20s));
+    return now;
+  };
+
+  // The empty project plays the metronome alone: N switches it on (its button lights), Space plays.
+  const auto fresh = settled();
+  press_key(display, window, XK_n);
+  ASSERT_TRUE(eventually([&] { return !looks_like(window_pixels(display, window), fresh); }, 10s));
+  const auto stopped = settled();
+  press_key(display, window, XK_space);
+  std::vector<char> playing;
+  ASSERT_TRUE(eventually(
+      [&] {
+        playing = window_pixels(display, window);
+        return !looks_like(playing, stopped);
+      },
+      20s))
+      << "playback did not start\n"
+      << app.output();
+  // Nothing but the play position changes while playing: the clock moves on.
+  EXPECT_TRUE(eventually([&] { return !looks_like(window_pixels(display, window), playing); }, 10s))
+      << "the clock stood still while playing";
+
+  // Space while playing stops and returns: the window shows what it showed before playing.
+  press_key(display, window, XK_space);
+  EXPECT_TRUE(eventually([&] { return looks_like(window_pixels(display, window), stopped); }, 10s))
+      << "stop did not return to the start\n"
+      << app.output();
+
+  request_close(display, window);
+  EXPECT_EQ(app.wait_for_exit(30s), 0) << app.output();
+  EXPECT_EQ(app.output().find("CONSOLE ERROR"), std::string::npos) << app.output();
+  XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace wavelorn::testing
