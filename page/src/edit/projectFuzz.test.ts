@@ -143,8 +143,7 @@ async function decoded(bytes: Uint8Array<ArrayBuffer>): Promise<unknown> {
   }
 }
 
-// Hundreds of loads each: on a busy machine they take longer than a single test's default.
-describe('reading damaged and random files', { timeout: 30_000 }, () => {
+describe('reading damaged and random files', () => {
   it('fails only with "not a project" on random bytes and on cuts of a real file', async () => {
     const next = random(1);
     for (let i = 0; i < 300; i++) {

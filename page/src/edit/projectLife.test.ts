@@ -1,10 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { memoryStorageForEachTest } from '../audio/testing/memoryStorage';
-import { resetEditor } from '../model/editor';
-import { newProjectState, replaceState } from '../model/project';
+import { editor, resetEditor } from '../model/editor';
+import { showMessagesOn } from '../model/messages';
+import { makeTrack, newProjectState, replaceState, state } from '../model/project';
+import { encodeProject } from '../model/projectFile';
+import { recentProjects } from '../model/recentProjects';
 import { session, setDirty } from '../model/session';
-import { okToLeave, projectFlow } from './projectLife';
+import { okToLeave, openProjectPath, projectFlow } from './projectLife';
 import type { SaveChangesAnswer } from './projectDialogs';
 import { provideDialogAnswers } from './testing/dialogAnswers';
 import { fakeDesktop } from './testing/fakeDesktop';
@@ -48,6 +51,23 @@ describe('leaving a project', () => {
     setDirty(false);
     provideDialogAnswers({ askSaveChanges: () => Promise.reject(new Error('asked')) });
     expect(await okToLeave('closing')).toBe(true);
+  });
+});
+
+describe('opening a project file', () => {
+  it.each([
+    ['a document of another program', { app: 'Other', project: {} }],
+    ['a document without a project', { app: 'Kalvoren' }],
+    ['no file at all', null],
+  ])('says "not a project" for %s and changes nothing', async (_, document) => {
+    if (document) fakeDesktop.files.set('/sets/Set.kalvoren', { bytes: await encodeProject(document), modified: 1 });
+    state.tracks = [makeTrack()];
+    const toasts: string[] = [];
+    const stop = showMessagesOn({ toast: (message) => toasts.push(message), status: () => {} });
+    expect(await openProjectPath('/sets/Set.kalvoren')).toBe(false);
+    stop();
+    expect(toasts).toEqual(['That file is not a Wavelorn project']);
+    expect([state.tracks.length, editor.projectName, recentProjects()]).toEqual([1, 'Untitled', []]);
   });
 });
 
