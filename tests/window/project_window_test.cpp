@@ -26,7 +26,7 @@ std::string read_whole(const std::filesystem::path& file) {
 }
 
 TEST(ProjectWindow, OpensTheFileItWasStartedWithAndAsksBeforeClosingWithUnsavedChanges) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = open_display();
   ASSERT_NE(display, nullptr) << "these tests need a display; the test command runs them under Xvfb";
   ScratchHome home("project-window");
   const auto project = home.path() / "Set.kalvoren";

@@ -7,6 +7,7 @@
 // clang-format on
 #include <unistd.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace wavelorn::testing {
@@ -28,6 +29,24 @@ std::vector<std::string> ScratchHome::env() const {
           "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
           "GSETTINGS_BACKEND=memory",
           "WAVELORN_LOG=commands,console"};
+}
+
+namespace {
+
+int pass_over_vanished_windows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  return 0;
+}
+
+}  // namespace
+
+Display* open_display() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display) XSetErrorHandler(pass_over_vanished_windows);
+  return display;
 }
 
 std::vector<Atom> atom_list(Display* display, Window window, const char* property) {

@@ -29,6 +29,10 @@ class ScratchHome {
   std::filesystem::path dir_;
 };
 
+// The display, with errors about windows that vanish while being looked at passed over: the
+// window tests run side by side on one display, and another test's window may close at any time.
+Display* open_display();
+
 std::vector<Atom> atom_list(Display* display, Window window, const char* property);
 
 // The program's visible top-level window, found by the process id GTK stores on it; 0 when none.

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Window, OpensLoadsTheEditorAndClosesWhenTheUserClosesIt) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = open_display();
   ASSERT_NE(display, nullptr) << "these tests need a display; the test command runs them under Xvfb";
   ScratchHome home;
   const auto project = home.path() / "Set.kalvoren";
