@@ -20,6 +20,7 @@ import { updateEmptyHint } from './ui/emptyHint';
 import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { showProjectTitle } from './ui/projectTitle';
+import { installTimeline } from './ui/timeline';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
 import { setUpMasterStrip } from './ui/masterStrip';
@@ -49,6 +50,7 @@ onStart('session', () => {
 });
 
 onStart('firstDraw', () => {
+  installTimeline();
   setDirty(false);
   setUpTransport();
   setUpMasterStrip();

@@ -23,15 +23,23 @@ import { canRedo, canUndo, edit, redo, snapshot, undo } from './edit/editPath';
 import { okToClose } from './edit/projectLife';
 import { editor } from './model/editor';
 import { nextUid } from './model/ids';
-import { state } from './model/project';
+import { EVERYTHING } from './model/lifecycle';
+import { makeTrack, state } from './model/project';
 import { session } from './model/session';
 import { snapshotText } from './model/snapshot';
+import { flagBoxes } from './ui/flags';
+import { meterList } from './ui/meterList';
+import { meterLevel } from './ui/meters';
+import { laneSize } from './ui/scrolling';
+import { view } from './ui/view';
 
 export const testHook = {
   state,
   editor,
   session,
   edit,
+  EVERYTHING,
+  makeTrack,
   undo,
   redo,
   canUndo,
@@ -63,6 +71,10 @@ export const testHook = {
   okToClose,
   /** The number the next new id will carry. */
   nextUid,
+  /** The timeline's view state, its flags and its on-screen size. */
+  timeline: { view, flagBoxes, laneSize },
+  meterList,
+  meterLevel,
 };
 
 export type TestHook = typeof testHook;

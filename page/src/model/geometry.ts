@@ -4,7 +4,11 @@ import { editor } from './editor';
 import { state } from './project';
 import type { Beats } from './units';
 
-export const DEFAULT_LANE_H = 104;
+/** A lane's height when its track has none of its own, and of every row below the last track. */
+export const TRACK_H = 104;
+/** The limits of a track's own height. */
+export const MIN_TRACK_H = 48;
+export const MAX_TRACK_H = 360;
 
 export function beatToX(b: Beats): number {
   return b * editor.pxPerBeat - editor.scrollX;
@@ -16,7 +20,7 @@ export function xToBeat(x: number): Beats {
 
 /** Row `i`'s height; rows past the last track are empty lanes of the default height. */
 export function trackH(i: number): number {
-  return state.tracks[i]?.height ?? DEFAULT_LANE_H;
+  return state.tracks[i]?.height ?? TRACK_H;
 }
 
 /** Row `i`'s top in content pixels. */
@@ -24,8 +28,8 @@ export function trackTop(i: number): number {
   const tracks = state.tracks;
   let top = 0;
   const above = Math.min(i, tracks.length);
-  for (let j = 0; j < above; j++) top += tracks[j]!.height ?? DEFAULT_LANE_H;
-  if (i > tracks.length) top += (i - tracks.length) * DEFAULT_LANE_H;
+  for (let j = 0; j < above; j++) top += tracks[j]!.height ?? TRACK_H;
+  if (i > tracks.length) top += (i - tracks.length) * TRACK_H;
   return top;
 }
 
@@ -40,10 +44,10 @@ export function rowAt(y: number): number {
   const tracks = state.tracks;
   let top = 0;
   for (let i = 0; i < tracks.length; i++) {
-    top += tracks[i]!.height ?? DEFAULT_LANE_H;
+    top += tracks[i]!.height ?? TRACK_H;
     if (cy < top) return i;
   }
-  return tracks.length + Math.floor((cy - top) / DEFAULT_LANE_H);
+  return tracks.length + Math.floor((cy - top) / TRACK_H);
 }
 
 export function trackIndex(id: string | null | undefined): number {
@@ -51,7 +55,7 @@ export function trackIndex(id: string | null | undefined): number {
 }
 
 /** The waveform area of a clip in a lane: below the clip's header strip, 4 px free at the bottom. */
-export function waveArea(laneTop: number, laneH = DEFAULT_LANE_H): { top: number; height: number } {
+export function waveArea(laneTop: number, laneH = TRACK_H): { top: number; height: number } {
   return { top: laneTop + 21, height: Math.max(4, laneH - 27) };
 }
 
@@ -75,17 +79,17 @@ function fractionIn(area: { top: number; height: number }, y: number): number {
   return Math.min(1, Math.max(0, (y - area.top) / area.height));
 }
 
-export function gainLineY(laneTop: number, gain: number, laneH = DEFAULT_LANE_H): number {
+export function gainLineY(laneTop: number, gain: number, laneH = TRACK_H): number {
   const area = waveArea(laneTop, laneH);
   return area.top + gainToF(gain) * area.height;
 }
 
-export function yToGain(laneTop: number, y: number, laneH = DEFAULT_LANE_H): number {
+export function yToGain(laneTop: number, y: number, laneH = TRACK_H): number {
   return fToGain(fractionIn(waveArea(laneTop, laneH), y));
 }
 
 /** Top = full left, middle = centre, bottom = full right. */
-export function panLineY(laneTop: number, pan: number, laneH = DEFAULT_LANE_H): number {
+export function panLineY(laneTop: number, pan: number, laneH = TRACK_H): number {
   const area = waveArea(laneTop, laneH);
   return area.top + ((pan + 1) / 2) * area.height;
 }
@@ -93,7 +97,7 @@ export function panLineY(laneTop: number, pan: number, laneH = DEFAULT_LANE_H): 
 /** Centre is sticky within this much pan. */
 const CENTRE_SNAP = 0.04;
 
-export function yToPan(laneTop: number, y: number, laneH = DEFAULT_LANE_H): number {
+export function yToPan(laneTop: number, y: number, laneH = TRACK_H): number {
   const pan = Math.min(1, Math.max(-1, 2 * fractionIn(waveArea(laneTop, laneH), y) - 1));
   return Math.abs(pan) <= CENTRE_SNAP ? 0 : pan;
 }
