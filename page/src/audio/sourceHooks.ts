@@ -2,6 +2,7 @@
 // timing, time-stretched copies, the timeline's redraw and the library panel. Each part provides
 // its functions when it sets up; until then the sources simply have no one to tell.
 
+import { provided } from '../model/provided';
 import type { Source } from '../model/source';
 
 export interface SourceHooks {
@@ -21,16 +22,9 @@ export interface SourceHooks {
   isPreviewed(src: Source): boolean;
 }
 
-const provided: Partial<SourceHooks> = {};
+const sourceParts = provided<SourceHooks>();
 
-export const sourceHooks: Readonly<Partial<SourceHooks>> = provided;
+export const sourceHooks = sourceParts.hooks;
 
 /** Installs a part's functions; the returned function removes them again. */
-export function provideSourceHooks(part: Partial<SourceHooks>): () => void {
-  Object.assign(provided, part);
-  return () => {
-    for (const [name, fn] of Object.entries(part) as Array<[keyof SourceHooks, unknown]>) {
-      if (provided[name] === fn) delete provided[name];
-    }
-  };
-}
+export const provideSourceHooks = sourceParts.provide;
