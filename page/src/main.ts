@@ -19,6 +19,7 @@ import { installTestHook } from './testHook';
 import { updateEmptyHint } from './ui/emptyHint';
 import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
+import { followProps, renderProps } from './ui/propertiesPanel';
 import { showProjectTitle } from './ui/projectTitle';
 import { installTimeline } from './ui/timeline';
 import { showStatus } from './ui/status';
@@ -39,6 +40,7 @@ provideProjectDialogs(projectDialogs);
 setUpProjectControls();
 followEdits();
 followStretches();
+followProps();
 
 onStart('session', () => {
   readAutosaveAtStart();
@@ -54,6 +56,7 @@ onStart('firstDraw', () => {
   setDirty(false);
   setUpTransport();
   setUpMasterStrip();
+  renderProps();
   updateReopenButton();
 });
 

@@ -19,11 +19,12 @@ import {
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
-import { canRedo, canUndo, edit, redo, snapshot, undo } from './edit/editPath';
+import { canRedo, canUndo, clearUndo, edit, redo, snapshot, undo } from './edit/editPath';
 import { okToClose } from './edit/projectLife';
+import { addTrack } from './edit/tracks';
 import { editor } from './model/editor';
 import { nextUid } from './model/ids';
-import { EVERYTHING } from './model/lifecycle';
+import { afterEdit, EVERYTHING } from './model/lifecycle';
 import { makeTrack, state } from './model/project';
 import { session } from './model/session';
 import { snapshotText } from './model/snapshot';
@@ -32,6 +33,8 @@ import { meterList } from './ui/meterList';
 import { meterLevel } from './ui/meters';
 import { laneSize } from './ui/scrolling';
 import { view } from './ui/view';
+import { providePanelHooks } from './ui/panelHooks';
+import { renderProps } from './ui/propertiesPanel';
 
 export const testHook = {
   state,
@@ -58,6 +61,9 @@ export const testHook = {
     outputTime: () => audio().currentTime,
     renderMix,
   },
+  clearUndo,
+  afterEdit,
+  addTrack,
   /** The undo snapshot text of the current project. */
   snapshotText: () => snapshotText(snapshot()),
   makeSource,
@@ -75,6 +81,8 @@ export const testHook = {
   timeline: { view, flagBoxes, laneSize },
   meterList,
   meterLevel,
+  renderProps,
+  providePanelHooks,
 };
 
 export type TestHook = typeof testHook;

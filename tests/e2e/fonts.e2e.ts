@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { expect, test } from './host';
 
 // The signs the editor's buttons, menus, flags and clip labels are labelled with.
-const SYMBOLS = [...'▶◀❚■●▾▸✓✕⏮⏭⇤⇥↶↷⟲↻♩∿⧉＋−⤓↗↘←→⇧…·—💾🎛📁📂🎯'];
+const SYMBOLS = [...'▶◀❚■●▾▸✓✕⏮⏭⇤⇥↶↷⟲↻♩∿⧉＋−⤓↗↘←→⇧…·—💾🎛📁📂🎯①②×÷'];
 
 // The families that really hold a glyph for the character, as the system's font configuration
 // knows them. A browser names some family even where it draws the empty box of a missing glyph.
