@@ -4,7 +4,7 @@ import { fmtBars, fmtTime } from '../model/formats';
 import type { Beats } from '../model/units';
 import { beatToSec, bpmAt } from '../model/tempoMap';
 import { fmtTempo } from './flags';
-import { playPosition } from './playbackLink';
+import { currentBeat } from '../audio/playback';
 
 /** What the clock and the tempo field show at beat `b`. */
 export function clockTexts(b: Beats): { bars: string; time: string; tempo: string } {
@@ -16,7 +16,7 @@ function show(el: HTMLElement | null, text: string): void {
 }
 
 export function updateClock(): void {
-  const texts = clockTexts(playPosition());
+  const texts = clockTexts(currentBeat());
   show(document.getElementById('clockBars'), texts.bars);
   show(document.getElementById('clockTime'), texts.time);
   const field = document.getElementById('bpmInput') as HTMLInputElement | null;

@@ -6,7 +6,7 @@ import { beatToX } from '../model/geometry';
 import { state } from '../model/project';
 import { drawFlagRows } from './flags';
 import { barLabelStep, beatKind, gridLines, isMultiple, RULER_GRID_PX, timeLabel, timeTicks } from './gridLines';
-import { playPosition } from './playbackLink';
+import { currentBeat } from '../audio/playback';
 import { crisp, fitSurface, monoFont, uiFont } from './surface';
 import { FLAGS_H } from './view';
 
@@ -60,7 +60,7 @@ export function drawRuler(canvas: HTMLCanvasElement): void {
     }
   }
 
-  const px = beatToX(playPosition());
+  const px = beatToX(currentBeat());
   if (px >= -6 && px <= W + 6) {
     ctx.fillStyle = '#ff5f6d';
     ctx.beginPath();

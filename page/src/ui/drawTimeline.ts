@@ -11,7 +11,7 @@ import type { Beats } from '../model/units';
 import { trackColor } from './colors';
 import { drawClip } from './drawClip';
 import { beatKind, gridLines, isMultiple, LANE_GRID_PX } from './gridLines';
-import { playPosition } from './playbackLink';
+import { currentBeat } from '../audio/playback';
 import { crisp, fitSurface } from './surface';
 import { view } from './view';
 
@@ -109,7 +109,7 @@ export function drawTimeline(canvas: HTMLCanvasElement): void {
     ctx.strokeRect(crisp(x), crisp(y), Math.round(w), Math.round(h));
   }
 
-  const px = beatToX(playPosition());
+  const px = beatToX(currentBeat());
   if (px >= 0 && px <= W) {
     ctx.fillStyle = '#ff5f6d';
     ctx.fillRect(crisp(px) - 0.5, 0, 1, H);

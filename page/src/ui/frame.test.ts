@@ -3,7 +3,20 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetEditor } from '../model/editor';
 import { newProjectState, replaceState } from '../model/project';
 import { startFrameLoop } from './frame';
-import { providePlayback, type PlaybackLink } from './playbackLink';
+
+/** Playback of beats 0 … `end` that the test moves by hand. */
+const playback = vi.hoisted(() => ({ beat: 0, playing: false, end: Infinity, stops: 0 }));
+vi.mock('../audio/playback', () => ({
+  isPlaying: () => playback.playing,
+  currentBeat: () => playback.beat,
+  followPlayback: () => {
+    if (playback.playing && playback.beat >= playback.end) {
+      playback.stops++;
+      playback.playing = false;
+    }
+  },
+  meterPeak: () => 0,
+}));
 import { view } from './view';
 
 /** A window whose display frames the test runs by hand, visible or hidden. */
@@ -29,21 +42,9 @@ function fakeWindow(hidden: boolean) {
   };
 }
 
-/** Playback of beats 0 … `end` that the test moves by hand. */
 function fakePlayback(end: number) {
-  const state = { beat: 0, playing: true, stops: 0 };
-  const link: PlaybackLink = {
-    playing: () => state.playing,
-    currentBeat: () => state.beat,
-    endBeat: () => end,
-    stopAndReturn: () => {
-      state.stops++;
-      state.playing = false;
-    },
-    meterTap: () => null,
-  };
-  providePlayback(link);
-  return state;
+  Object.assign(playback, { beat: 0, playing: true, end, stops: 0 });
+  return playback;
 }
 
 beforeEach(() => {

@@ -2,12 +2,12 @@
 // the right of the view, paints the meters while they move, and repaints the timeline, ruler and
 // clock when something changed or while playing.
 
+import { currentBeat, followPlayback, isPlaying } from '../audio/playback';
 import { editor } from '../model/editor';
 import { beatToX } from '../model/geometry';
 import { updateClock } from './clock';
 import { drawMeters } from './meters';
 import { metersLive, setMetersLive } from './meterList';
-import { playback } from './playbackLink';
 import { laneSize, settleView, syncHScroll } from './scrolling';
 import { view } from './view';
 
@@ -25,17 +25,15 @@ export interface Painters {
 
 /** Ends playback at its end; returns whether it still plays. */
 function checkEnd(): boolean {
-  if (!playback.playing()) return false;
-  if (playback.currentBeat() < playback.endBeat()) return true;
-  playback.stopAndReturn();
-  return false;
+  followPlayback();
+  return isPlaying();
 }
 
 /** While playing, turn the page so the playhead stays in view (not while a drag holds the view). */
 function followPlayhead(): void {
   if (view.drag) return;
   const W = laneSize().width;
-  const b = playback.currentBeat();
+  const b = currentBeat();
   const x = beatToX(b);
   if (x > TURN_AT * W || x < 0) {
     editor.scrollX = Math.max(0, b * editor.pxPerBeat - TURN_TO * W);

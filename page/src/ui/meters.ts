@@ -1,8 +1,8 @@
 // The level meters: each shows the peak of its tap's latest samples, rising at once and falling
 // slowly, with a peak-hold line that waits before it falls. Painted from −60 dB (left) to +6 dB.
 
+import { meterPeak } from '../audio/playback';
 import { meterList } from './meterList';
-import { playback } from './playbackLink';
 import { crisp, fitSurface, uiFont } from './surface';
 
 export const METER_MIN = -60;
@@ -50,20 +50,6 @@ export function stepMeter(m: MeterLevel, peak: number, now: number): boolean {
 const levels = new Map<string, MeterLevel>();
 /** What each meter last showed, so an unchanged one is not painted again. */
 const shown = new Map<string, string>();
-let samples = new Float32Array(1024);
-
-/** The largest absolute value among the tap's latest samples; 0 without a tap or while stopped. */
-function tapPeak(id: string): number {
-  if (!playback.playing()) return 0;
-  const tap = playback.meterTap(id);
-  if (!tap) return 0;
-  if (samples.length !== tap.fftSize) samples = new Float32Array(tap.fftSize);
-  tap.getFloatTimeDomainData(samples);
-  let peak = 0;
-  for (const v of samples) peak = Math.max(peak, Math.abs(v));
-  return peak;
-}
-
 function onScreen(canvas: HTMLCanvasElement): boolean {
   if (!canvas.isConnected) return false;
   const box = canvas.getBoundingClientRect();
@@ -78,7 +64,7 @@ export function drawMeters(now = performance.now()): boolean {
   for (const [id, canvas] of meterList) {
     let level = levels.get(id);
     if (!level) levels.set(id, (level = floorLevel()));
-    if (stepMeter(level, tapPeak(id), now)) live = true;
+    if (stepMeter(level, meterPeak(id), now)) live = true;
     if (!onScreen(canvas)) continue;
     const key = `${level.db.toFixed(2)} ${level.hold.toFixed(2)} ${canvas.clientWidth} ${canvas.clientHeight} ${window.devicePixelRatio}`;
     if (shown.get(id) === key) continue;

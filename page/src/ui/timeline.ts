@@ -9,7 +9,7 @@ import { drawRuler } from './drawRuler';
 import { drawTimeline } from './drawTimeline';
 import { startFrameLoop } from './frame';
 import { setMetersLive } from './meterList';
-import { playPosition } from './playbackLink';
+import { currentBeat } from '../audio/playback';
 import { installScrolling, updateScrollExtent } from './scrolling';
 import { forgetTextWidths } from './surface';
 import { zoomTracks } from './trackHeights';
@@ -45,7 +45,7 @@ export function installTimeline(): () => void {
   // The tempo field sets the tempo in force where playback is; what it cannot take, it shows back.
   const bpmInput = element('bpmInput', HTMLInputElement);
   on(bpmInput, 'change', () => {
-    if (!setBpm(parseFloat(bpmInput.value), true, playPosition())) bpmInput.value = clockTexts(playPosition()).tempo;
+    if (!setBpm(parseFloat(bpmInput.value), true, currentBeat())) bpmInput.value = clockTexts(currentBeat()).tempo;
   });
   // The clock leaves the field alone while it is typed in; once left, it follows again.
   on(bpmInput, 'blur', redraw);

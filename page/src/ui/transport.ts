@@ -1,11 +1,8 @@
-// The transport: Play / Pause and Stop and return in the transport bar; the clock and the
-// metronome with its volume in the toolbar. While playing, a display-frame loop moves the clock
-// and stops playback at the end of the project.
+// The transport: Play / Pause and Stop and return in the transport bar, the metronome with its
+// volume in the toolbar. The timeline's frame loop moves the clock and ends playback at its end.
 
 import { addToToolbar, element } from './toolbar';
 import {
-  currentBeat,
-  followPlayback,
   isPlaying,
   pause,
   restartPlayback,
@@ -16,15 +13,12 @@ import {
   transportChanged,
 } from '../audio/playback';
 import { editor } from '../model/editor';
-import { fmtBars, fmtTime } from '../model/formats';
 import { onAfterEdit } from '../model/lifecycle';
-import { beatToSec } from '../model/tempoMap';
+import { redraw } from './view';
 
 interface TransportControls {
   readonly play: HTMLButtonElement;
   readonly stop: HTMLButtonElement;
-  readonly time: HTMLElement;
-  readonly bars: HTMLElement;
   readonly metronome: HTMLButtonElement;
   readonly volume: HTMLInputElement;
 }
@@ -33,8 +27,6 @@ function makeControls(): TransportControls {
   const controls: TransportControls = {
     play: element('button', { id: 'playBtn', type: 'button', title: 'Play / Pause (Space)' }, '▶'),
     stop: element('button', { id: 'stopBtn', type: 'button', title: 'Stop and return (Space while playing)' }, '■'),
-    time: element('span', { id: 'clockTime' }),
-    bars: element('span', { id: 'clockBars' }),
     metronome: element(
       'button',
       {
@@ -56,11 +48,8 @@ function makeControls(): TransportControls {
   };
   document.getElementById('transport')?.append(controls.play, controls.stop);
   addToToolbar(element('span', { class: 'mix-group' }, controls.metronome, controls.volume));
-  addToToolbar(element('span', { class: 'clock' }, controls.time, controls.bars));
   return controls;
 }
-
-let frame = 0;
 
 export function togglePlayPause(): void {
   if (isPlaying()) pause();
@@ -77,25 +66,13 @@ export function togglePlayStop(): void {
 export function setUpTransport(): () => void {
   const c = makeControls();
 
-  const updateClock = (): void => {
-    const b = currentBeat();
-    c.bars.textContent = fmtBars(b);
-    c.time.textContent = fmtTime(beatToSec(b));
-  };
-  const onFrame = (): void => {
-    frame = 0;
-    followPlayback();
-    updateClock();
-    if (isPlaying()) frame = requestAnimationFrame(onFrame);
-  };
   const showMetronome = (): void => {
     c.metronome.classList.toggle('on', editor.metronomeOn);
     c.volume.value = String(editor.metronomeVol);
   };
   const showTransport = (): void => {
     c.play.textContent = isPlaying() ? '❚❚' : '▶';
-    updateClock();
-    if (isPlaying() && !frame) frame = requestAnimationFrame(onFrame);
+    redraw();
   };
   const switchMetronome = (): void => {
     toggleMetronome();
@@ -141,8 +118,6 @@ export function setUpTransport(): () => void {
     document.removeEventListener('keydown', onKey);
     stopListening();
     stopFollowing();
-    cancelAnimationFrame(frame);
-    frame = 0;
     for (const el of Object.values(c) as HTMLElement[]) el.remove();
   };
 }
