@@ -35,6 +35,15 @@ export async function startHost(
   return { url: firstLine, origin: match[1]!, key: match[2]!, process: child };
 }
 
+/** Ends the host and waits until it has, so nothing it still writes races the test's clean-up. */
+export async function stopHost(host: ServedHost): Promise<void> {
+  const child = host.process;
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+}
+
 export const test = base.extend<object, { host: ServedHost }>({
   host: [
     async ({}, use) => {

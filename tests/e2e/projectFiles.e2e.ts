@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { deflateRawSync, inflateRawSync } from 'node:zlib';
 
-import { expect, startHost, test, type ServedHost } from './host';
+import { expect, startHost, stopHost, test, type ServedHost } from './host';
 import { homeEnv } from './testHome';
 import { floatWavBytes } from '../../page/src/audio/testing/floatWav';
 import type {} from '../../page/src/testHook';
@@ -46,9 +46,9 @@ async function startHome(picks: (root: string) => Array<[string, string | null]>
   return home;
 }
 
-test.afterEach(() => {
+test.afterEach(async () => {
   for (const home of homes.splice(0)) {
-    home.host.process.kill('SIGTERM');
+    await stopHost(home.host);
     fs.rmSync(home.root, { recursive: true, force: true });
   }
 });
