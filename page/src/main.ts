@@ -21,6 +21,7 @@ import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
 import { showProjectTitle } from './ui/projectTitle';
+import { followHeaders, renderHeaders } from './ui/trackHeaders';
 import { installTimeline } from './ui/timeline';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
@@ -41,6 +42,7 @@ setUpProjectControls();
 followEdits();
 followStretches();
 followProps();
+followHeaders();
 
 onStart('session', () => {
   readAutosaveAtStart();
@@ -56,6 +58,7 @@ onStart('firstDraw', () => {
   setDirty(false);
   setUpTransport();
   setUpMasterStrip();
+  renderHeaders();
   renderProps();
   updateReopenButton();
 });

@@ -19,7 +19,7 @@ import {
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
-import { canRedo, canUndo, clearUndo, edit, redo, snapshot, undo } from './edit/editPath';
+import { canRedo, canUndo, clearUndo, edit, redo, snapshot, undo, undoDepth } from './edit/editPath';
 import { okToClose } from './edit/projectLife';
 import { addTrack } from './edit/tracks';
 import { editor } from './model/editor';
@@ -47,6 +47,7 @@ export const testHook = {
   redo,
   canUndo,
   canRedo,
+  undoDepth,
   playback: {
     startPlay,
     pause,

@@ -115,6 +115,11 @@ export function canUndo(): boolean {
   return undoStack.length > 0;
 }
 
+/** How many steps undo can take back now. */
+export function undoDepth(): number {
+  return undoStack.length;
+}
+
 export function canRedo(): boolean {
   return redoStack.length > 0;
 }

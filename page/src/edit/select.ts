@@ -33,3 +33,19 @@ export function selectTrack(t: Track, add = false): void {
   editor.focusTrackId = t.id;
   afterEdit({ selection: true });
 }
+
+/**
+ * A press on one of `t`'s header controls: `t` becomes the focused track. Nothing is announced,
+ * since rebuilding the headers now would take the pressed control away; the caller shows it.
+ */
+export function focusTrack(t: Track): void {
+  editor.focusTrackId = t.id;
+}
+
+/** A right-click on `t`'s header: `t` becomes the only selected track unless it is selected. */
+export function selectForMenu(t: Track): void {
+  if (editor.trackSel.has(t.id)) {
+    editor.focusTrackId = t.id;
+    afterEdit({ selection: true });
+  } else selectTrack(t);
+}

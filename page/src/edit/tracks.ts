@@ -20,6 +20,15 @@ export function addTrack(name?: string, index: number = state.tracks.length): Tr
   return track;
 }
 
+/** "+ Track": a new track at the bottom, focused, as one undo step. */
+export function addTrackAtBottom(): Track {
+  return edit({ tracks: true, selection: true }, () => {
+    const track = addTrack();
+    editor.focusTrackId = track.id;
+    return track;
+  });
+}
+
 /** The tracks a header button of `t` acts on: all selected tracks when `t` is one of several. */
 export function actOn(t: Track): Track[] {
   const selected = editor.trackSel;

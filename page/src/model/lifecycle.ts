@@ -46,6 +46,8 @@ export const AFTER_EDIT_STEPS = [
   'project',
   /** The timeline's scroll extent. */
   'scrollExtent',
+  /** The track headers and the effects panel. */
+  'headers',
   'propertiesPanel',
   'libraryRows',
   /** The hint shown on a timeline without clips. */

@@ -91,6 +91,12 @@ export function numberField(options: NumberFieldOptions, commit: (value: number)
     if (Number.isFinite(typed)) commit(typed);
     field.dataset.field = options.name;
   });
+  leaveOnKeys(field);
+  return field;
+}
+
+/** Enter ends a field's editing; Escape ends it showing the field's value again. */
+export function leaveOnKeys(field: HTMLInputElement): void {
   field.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') field.blur();
     if (event.key === 'Escape') {
@@ -98,7 +104,6 @@ export function numberField(options: NumberFieldOptions, commit: (value: number)
       field.blur();
     }
   });
-  return field;
 }
 
 /**

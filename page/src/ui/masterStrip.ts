@@ -1,5 +1,7 @@
-// The master strip in the toolbar: the master volume slider with its value, and the limiter switch.
+// The master strip in the toolbar: the master volume slider with its value, the limiter switch
+// and the master meter.
 
+import { MASTER_METER, meterList, setMetersLive } from './meterList';
 import { addToToolbar, element } from './toolbar';
 import { dropUndo, pushUndo } from '../edit/editPath';
 import { moveMasterVolume, setMasterVolume, toggleLimiter } from '../edit/master';
@@ -24,6 +26,7 @@ export function setUpMasterStrip(): () => void {
     { id: 'limiterBtn', type: 'button', title: 'Limiter on/off — keeps the mix (and exports) from distorting' },
     'Limiter',
   );
+  const meter = element('canvas', { id: 'masterMeter', class: 'master-meter' });
   const strip = element(
     'span',
     { class: 'mix-group', title: 'Master — the whole mix. The limiter stops it from distorting.' },
@@ -31,8 +34,11 @@ export function setUpMasterStrip(): () => void {
     slider,
     value,
     limiter,
+    meter,
   );
   addToToolbar(strip);
+  meterList.set(MASTER_METER, meter);
+  setMetersLive(true);
 
   const show = (): void => {
     slider.value = String(masterSliderDb(state.master.volume));
@@ -62,6 +68,7 @@ export function setUpMasterStrip(): () => void {
   show();
   return () => {
     stopShowing();
+    if (meterList.get(MASTER_METER) === meter) meterList.delete(MASTER_METER);
     strip.remove();
   };
 }

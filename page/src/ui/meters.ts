@@ -48,8 +48,11 @@ export function stepMeter(m: MeterLevel, peak: number, now: number): boolean {
 }
 
 const levels = new Map<string, MeterLevel>();
-/** What each meter last showed, so an unchanged one is not painted again. */
-const shown = new Map<string, string>();
+/**
+ * What each meter surface last showed, so an unchanged one is not painted again. Kept per
+ * surface, not per id: a rebuilt header brings a new, blank surface under the same id.
+ */
+const shown = new WeakMap<HTMLCanvasElement, string>();
 function onScreen(canvas: HTMLCanvasElement): boolean {
   if (!canvas.isConnected) return false;
   const box = canvas.getBoundingClientRect();
@@ -60,15 +63,14 @@ function onScreen(canvas: HTMLCanvasElement): boolean {
 export function drawMeters(now = performance.now()): boolean {
   let live = false;
   for (const id of levels.keys()) if (!meterList.has(id)) levels.delete(id);
-  for (const id of shown.keys()) if (!meterList.has(id)) shown.delete(id);
   for (const [id, canvas] of meterList) {
     let level = levels.get(id);
     if (!level) levels.set(id, (level = floorLevel()));
     if (stepMeter(level, meterPeak(id), now)) live = true;
     if (!onScreen(canvas)) continue;
     const key = `${level.db.toFixed(2)} ${level.hold.toFixed(2)} ${canvas.clientWidth} ${canvas.clientHeight} ${window.devicePixelRatio}`;
-    if (shown.get(id) === key) continue;
-    if (paintMeter(canvas, level)) shown.set(id, key);
+    if (shown.get(canvas) === key) continue;
+    if (paintMeter(canvas, level)) shown.set(canvas, key);
   }
   return live;
 }
