@@ -21,6 +21,7 @@ import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
 import { showProjectTitle } from './ui/projectTitle';
+import { followFx } from './ui/effectsPanel';
 import { followHeaders, renderHeaders } from './ui/trackHeaders';
 import { installTimeline } from './ui/timeline';
 import { showStatus } from './ui/status';
@@ -43,6 +44,7 @@ followEdits();
 followStretches();
 followProps();
 followHeaders();
+followFx();
 
 onStart('session', () => {
   readAutosaveAtStart();

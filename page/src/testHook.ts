@@ -11,6 +11,7 @@ import {
   meterPeak,
   pause,
   playbackEnd,
+  playbackStarting,
   restartPlayback,
   seek,
   startPlay,
@@ -58,6 +59,8 @@ export const testHook = {
     isPlaying,
     playbackEnd,
     meterPeak,
+    /** Announced as each playback starts, restarts included. */
+    playbackStarting,
     /** The output clock, seconds. */
     outputTime: () => audio().currentTime,
     renderMix,

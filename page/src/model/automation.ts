@@ -3,7 +3,7 @@
 // and level beyond the ends.
 
 import { fmtFilter } from './effects';
-import { fmtDb, fmtPan } from './formats';
+import { fmtDb, fmtPan, fmtPercent, fmtSignedDb } from './formats';
 import type { AutomationParam, AutomationPoint, Track } from './project';
 import type { Beats } from './units';
 
@@ -17,17 +17,14 @@ export interface EnvParam {
   readonly color: string;
 }
 
-const fmtShelf = (v: number): string => `${v > 0 ? '+' : ''}${v.toFixed(1)} dB`;
-const fmtPercent = (v: number): string => `${Math.round(v * 100)}%`;
-
 /** In menu and scheduling order. */
 export const ENV_PARAMS: Readonly<Record<AutomationParam, EnvParam>> = {
   // Volume points multiply the fader (through a gain of their own), so the knob value is 1.
   volume: { label: 'Volume', min: 0, max: 1.5, knob: () => 1, format: fmtDb, color: '#7ddc6f' },
   pan: { label: 'Pan', min: -1, max: 1, knob: (t) => t.pan, format: fmtPan, color: '#4fe0d0' },
   filter: { label: 'Filter', min: -1, max: 1, knob: (t) => t.fx.filter, format: fmtFilter, color: '#ff8a3d' },
-  bass: { label: 'Bass', min: -15, max: 15, knob: (t) => t.fx.eq.bass, format: fmtShelf, color: '#c792ff' },
-  treble: { label: 'Treble', min: -15, max: 15, knob: (t) => t.fx.eq.treble, format: fmtShelf, color: '#ffd84f' },
+  bass: { label: 'Bass', min: -15, max: 15, knob: (t) => t.fx.eq.bass, format: fmtSignedDb, color: '#c792ff' },
+  treble: { label: 'Treble', min: -15, max: 15, knob: (t) => t.fx.eq.treble, format: fmtSignedDb, color: '#ffd84f' },
   echo: { label: 'Echo amount', min: 0, max: 1, knob: (t) => t.fx.echo.mix, format: fmtPercent, color: '#4fb3ff' },
   reverb: {
     label: 'Reverb amount',

@@ -55,8 +55,12 @@ export const ECHO_TIMES: ReadonlyArray<{ readonly beats: number; readonly label:
   { beats: 4, label: '1 bar' },
 ];
 
-/** The DJ filter position as shown: "Off", "Low-pass 40%", "High-pass 25%". */
-export function fmtFilter(f: number): string {
+/**
+ * The DJ filter position as shown: "Off", "Low-pass 40%", "High-pass 25%"; `short` for the
+ * effects panel's narrow rows: "LP 40%", "HP 25%".
+ */
+export function fmtFilter(f: number, short = false): string {
   if (Math.abs(f) < 0.005) return 'Off';
-  return `${f < 0 ? 'Low-pass' : 'High-pass'} ${Math.round(Math.abs(f) * 100)}%`;
+  const side = f < 0 ? (short ? 'LP' : 'Low-pass') : short ? 'HP' : 'High-pass';
+  return `${side} ${Math.round(Math.abs(f) * 100)}%`;
 }

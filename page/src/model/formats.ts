@@ -51,3 +51,13 @@ export function fmtPan(p: number): string {
   if (Math.abs(p) < 0.005) return 'Center';
   return `${Math.round(Math.abs(p) * 100)}% ${p < 0 ? 'L' : 'R'}`;
 }
+
+/** A shelf or other gain already in dB, signed: "+3.0 dB", "0.0 dB", "-1.5 dB". */
+export function fmtSignedDb(db: number): string {
+  return `${db > 0 ? '+' : ''}${db.toFixed(1)} dB`;
+}
+
+/** A share 0 … 1 as a whole percentage: "35%". */
+export function fmtPercent(v: number): string {
+  return `${Math.round(v * 100)}%`;
+}

@@ -7,6 +7,7 @@ import { envMenuItems } from './automationMenu';
 import { trackColor } from './colors';
 import { button, el, leaveOnKeys, range, rebuildKeepingField } from './dom';
 import { updateEmptyHint } from './emptyHint';
+import { toggleFx } from './effectsPanel';
 import { wireHeaderPointer } from './headerGestures';
 import { showMenu } from './menu';
 import { MASTER_METER, meterList, setMetersLive } from './meterList';
@@ -73,7 +74,7 @@ function topRow(t: Track, i: number): HTMLElement {
     },
     'th-btn th-auto',
   );
-  const fx = button('FX', 'Filter, bass, treble, echo & reverb', () => undefined, 'th-btn th-fx');
+  const fx = button('FX', 'Filter, bass, treble, echo & reverb', () => toggleFx(t, fx), 'th-btn th-fx');
   fx.dataset.fxButton = t.id;
   return el(
     'div',
