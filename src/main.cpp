@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
                                             }});
   if (!opened) {
     std::cerr << "error while starting Wavelorn: " << opened.error() << "\n";
+    platform::show_start_failure(opened.error());
     return 1;
   }
   window = std::move(opened.value());

@@ -21,6 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 // ArrayBuffer, which the web view's engine caps at 4 GiB.
 inline constexpr std::uint64_t max_page_bytes = std::uint64_t{4} << 30;
 
+// The most bytes of named arguments a command takes: they are paths, names and short texts.
+inline constexpr std::uint64_t max_args_bytes = std::uint64_t{1} << 20;
+
 struct RawBody {
   Bytes bytes;
   std::map<std::string, std::string> headers;  // names in lower case, values as sent

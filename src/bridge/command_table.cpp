@@ -1,5 +1,6 @@
 #include "bridge/command_table.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/ascii.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int status_refused = 403;
 constexpr int status_bad_body = 400;
+constexpr int status_too_large = 413;
 constexpr int status_failed = 500;
 
 bool is_json(std::string_view content_type) {
@@ -48,8 +50,23 @@ WireReply WireReply::text(int status, std::string_view message) {
   return WireReply{status, "text/plain; charset=utf-8", Bytes(message.begin(), message.end())};
 }
 
-void CommandTable::add(std::string name, RunOn run_on, Handler handler) {
-  commands_.insert_or_assign(std::move(name), Entry{run_on, std::move(handler)});
+void CommandTable::add(std::string name, RunOn run_on, Handler handler, std::uint64_t max_body) {
+  commands_.insert_or_assign(std::move(name), Entry{run_on, std::move(handler), max_body});
+}
+
+std::optional<WireReply> CommandTable::refusal(std::string_view command, const std::optional<std::string>& key,
+                                               std::string_view content_type,
+                                               std::optional<std::uint64_t> length) const {
+  if (!key || !key_.matches(*key)) return WireReply::text(status_refused, "not allowed");
+  const auto found = commands_.find(std::string(command));
+  if (found == commands_.end()) return WireReply::text(status_refused, "unknown command");
+  const std::uint64_t limit =
+      is_json(content_type) ? std::min(found->second.max_body, max_args_bytes) : found->second.max_body;
+  if (length && *length > limit) {
+    return WireReply::text(status_too_large, "the request is larger than " + std::to_string(limit) +
+                                                 " bytes, the most " + std::string(command) + " takes");
+  }
+  return std::nullopt;
 }
 
 void CommandTable::finish(const std::string& command, const Reply& reply, WireReply answer) const {
@@ -62,15 +79,11 @@ void CommandTable::dispatch(WireRequest wire, Reply reply) {
     held_.emplace_back(std::move(wire), std::move(reply));
     return;
   }
-  if (!wire.key || !key_.matches(*wire.key)) {
-    finish(wire.command, reply, WireReply::text(status_refused, "not allowed"));
+  if (auto refused = refusal(wire.command, wire.key, wire.content_type, wire.body.size())) {
+    finish(wire.command, reply, std::move(*refused));
     return;
   }
   const auto found = commands_.find(wire.command);
-  if (found == commands_.end()) {
-    finish(wire.command, reply, WireReply::text(status_refused, "unknown command"));
-    return;
-  }
 
   std::variant<Json, RawBody> body;
   if (is_json(wire.content_type)) {

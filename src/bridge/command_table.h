@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -44,7 +45,14 @@ class CommandTable {
 
   CommandTable(AccessKey key, runtime::Runtime& runtime) : key_(std::move(key)), runtime_(runtime) {}
 
-  void add(std::string name, RunOn run_on, Handler handler);
+  // `max_body`: the largest body the command takes; a command that takes raw bytes says how many.
+  void add(std::string name, RunOn run_on, Handler handler, std::uint64_t max_body = max_args_bytes);
+
+  // Decides on a request's headers alone, before a transport reads its body, whether it may be
+  // taken in: the refusal, or nothing when the body may follow. `length` is the body's stated
+  // size, when the transport knows it; named arguments never take more than max_args_bytes.
+  std::optional<WireReply> refusal(std::string_view command, const std::optional<std::string>& key,
+                                   std::string_view content_type, std::optional<std::uint64_t> length) const;
   // Optional trace of command names and answer statuses (never keys, arguments or bodies).
   void set_log(Log log) { log_ = std::move(log); }
 
@@ -55,6 +63,7 @@ class CommandTable {
   struct Entry {
     RunOn run_on;
     Handler handler;
+    std::uint64_t max_body;
   };
 
   void finish(const std::string& command, const Reply& reply, WireReply answer) const;

@@ -58,13 +58,16 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
             with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_file(path)); }));
   table.add("read_text", RunOn::worker,
             with_text_arg("path", [](const std::string& path) { return bridge::as_answer(read_text(path)); }));
-  table.add("save_file", RunOn::worker, [](const Request& request) -> Result<Answer> {
-    const bridge::RawBody* body = request.raw();
-    if (!body) return fail("expected file data");
-    const auto path = request.header("path");
-    if (!path || path->empty()) return fail("no file name given");
-    return null_or_failure(save_file(*path, body->bytes));
-  });
+  table.add(
+      "save_file", RunOn::worker,
+      [](const Request& request) -> Result<Answer> {
+        const bridge::RawBody* body = request.raw();
+        if (!body) return fail("expected file data");
+        const auto path = request.header("path");
+        if (!path || path->empty()) return fail("no file name given");
+        return null_or_failure(save_file(*path, body->bytes));
+      },
+      bridge::max_page_bytes);
   table.add("file_info", RunOn::worker, with_text_arg("path", [](const std::string& path) -> Result<Answer> {
               const auto facts = file_info(path);
               return facts ? facts_json(*facts) : Json(nullptr);

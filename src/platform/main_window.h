@@ -1,7 +1,9 @@
 #pragma once
 // The program's one window with the editor page in its web view.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "bridge/access_key.h"
 #include "bridge/command_table.h"
@@ -36,6 +38,10 @@ Result<std::unique_ptr<MainWindow>> open_main_window(MainWindowSetup setup);
 
 // Prepares the windowing toolkit; fails with the reason when there is no display.
 Status init_display();
+
+// Tells the person who started the program, in a message box, that the editor could not be
+// shown and why. Needs an initialised display.
+void show_start_failure(const std::string& reason);
 
 // Dialogs without a parent window, for browser mode on a machine with a display.
 std::unique_ptr<Dialogs> make_free_dialogs();

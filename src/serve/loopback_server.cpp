@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string_view>
 
 #include "platform/linux/soup_wire.h"
@@ -23,6 +25,39 @@ void respond(SoupServerMessage* message, bridge::WireReply reply) {
   g_bytes_unref(bytes);
 }
 
+// Refuses a request on its headers: the answer is written straight to the connection, which is
+// then closed, so that not a byte of the body is read. A short answer fits a connection's send
+// buffer at once; a peer that has not read earlier answers and filled it gets only the close.
+void refuse(SoupServerMessage* message, const bridge::WireReply& reply) {
+  std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + soup_status_get_phrase(reply.status) +
+                       "\r\nContent-Type: " + reply.content_type +
+                       "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                       "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  answer.append(reply.body.begin(), reply.body.end());
+  GIOStream* connection = soup_server_message_steal_connection(message);  // `message` may be gone now
+  if (!connection) return;
+  GOutputStream* out = g_io_stream_get_output_stream(connection);
+  if (G_IS_POLLABLE_OUTPUT_STREAM(out) && g_pollable_output_stream_can_poll(G_POLLABLE_OUTPUT_STREAM(out))) {
+    g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(out), answer.data(), answer.size(), nullptr,
+                                               nullptr);
+  }
+  g_io_stream_close(connection, nullptr, nullptr);
+  g_object_unref(connection);
+}
+
+// The body of an admitted command, gathered straight into the buffer the command receives: one
+// copy of it, reserved at its stated size, however large.
+struct IncomingBody {
+  bridge::Bytes bytes;
+
+  static constexpr const char* data_key = "wavelorn-body";
+  static void on_chunk(SoupServerMessage*, GBytes* chunk, gpointer self) {
+    gsize size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
+    static_cast<IncomingBody*>(self)->bytes.insert(static_cast<IncomingBody*>(self)->bytes.end(), data, data + size);
+  }
+};
+
 class SoupLoopbackServer final : public LoopbackServer {
  public:
   SoupLoopbackServer(const page_store::PageTable& pages, bridge::CommandTable& commands)
@@ -33,8 +68,10 @@ class SoupLoopbackServer final : public LoopbackServer {
   std::uint16_t port() const override { return port_; }
 
  private:
+  static void on_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
   static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
   bool allowed(SoupMessageHeaders* headers) const;
+  std::optional<bridge::WireReply> admit_command(SoupServerMessage* message, std::string_view command);
   void run_command(SoupServerMessage* message, std::string_view command);
 
   const page_store::PageTable& pages_;
@@ -57,6 +94,7 @@ Status SoupLoopbackServer::listen(std::uint16_t port) {
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   host_ = "127.0.0.1:" + std::to_string(port_);
   origin_ = "http://" + host_;
+  soup_server_add_early_handler(server_, nullptr, &SoupLoopbackServer::on_headers, this, nullptr);
   soup_server_add_handler(server_, nullptr, &SoupLoopbackServer::on_request, this, nullptr);
   return ok_status();
 }
@@ -72,16 +110,61 @@ bool SoupLoopbackServer::allowed(SoupMessageHeaders* headers) const {
   return !site || std::strcmp(site, "same-origin") == 0 || std::strcmp(site, "none") == 0;
 }
 
+bool is_command_route(std::string_view method, std::string_view route) {
+  return method == "POST" && route.substr(0, bridge::command_path_prefix.size()) == bridge::command_path_prefix;
+}
+
+// Every request is judged on its headers, before its body is read: where it comes from, and for
+// a command its key, its name and its stated size. Other requests carry no body.
+void SoupLoopbackServer::on_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                                    gpointer data) {
+  auto* self = static_cast<SoupLoopbackServer*>(data);
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  if (!self->allowed(headers)) return refuse(message, bridge::WireReply::text(403, "not allowed"));
+  const std::string_view route = path;
+  if (is_command_route(soup_server_message_get_method(message), route)) {
+    if (auto refused = self->admit_command(message, route.substr(bridge::command_path_prefix.size()))) {
+      refuse(message, *refused);
+    }
+  } else if (soup_message_headers_get_encoding(headers) != SOUP_ENCODING_NONE &&
+             soup_message_headers_get_content_length(headers) != 0) {
+    refuse(message, bridge::WireReply::text(413, "this request takes no body"));
+  }
+}
+
+std::optional<bridge::WireReply> SoupLoopbackServer::admit_command(SoupServerMessage* message,
+                                                                   std::string_view command) {
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  const bridge::WireRequest stated = platform::wire_request(command, headers, {});
+  const SoupEncoding encoding = soup_message_headers_get_encoding(headers);
+  const std::uint64_t length = encoding == SOUP_ENCODING_CONTENT_LENGTH
+                                   ? static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers))
+                                   : 0;
+  if (auto refused = commands_.refusal(command, stated.key, stated.content_type, length)) return refused;
+  // The size must be known before the body comes: the page's requests always state it.
+  if (encoding != SOUP_ENCODING_CONTENT_LENGTH && encoding != SOUP_ENCODING_NONE) {
+    return bridge::WireReply::text(411, "a command's request must state its length");
+  }
+  auto body = std::make_unique<IncomingBody>();
+  try {
+    body->bytes.reserve(length);
+  } catch (const std::bad_alloc&) {
+    return bridge::WireReply::text(507, "not enough memory for a request of " + std::to_string(length) + " bytes");
+  }
+  SoupMessageBody* request_body = soup_server_message_get_request_body(message);
+  soup_message_body_set_accumulate(request_body, FALSE);
+  g_signal_connect(message, "got-chunk", G_CALLBACK(&IncomingBody::on_chunk), body.get());
+  g_object_set_data_full(G_OBJECT(message), IncomingBody::data_key, body.release(),
+                         [](gpointer held) { delete static_cast<IncomingBody*>(held); });
+  return std::nullopt;
+}
+
 void SoupLoopbackServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
                                     gpointer data) {
   auto* self = static_cast<SoupLoopbackServer*>(data);
-  if (!self->allowed(soup_server_message_get_request_headers(message))) {
-    respond(message, bridge::WireReply::text(403, "not allowed"));
-    return;
-  }
   const std::string_view method = soup_server_message_get_method(message);
   const std::string_view route = path;
-  if (method == "POST" && route.substr(0, bridge::command_path_prefix.size()) == bridge::command_path_prefix) {
+  if (is_command_route(method, route)) {
     self->run_command(message, route.substr(bridge::command_path_prefix.size()));
   } else if (method == "GET" || method == "HEAD") {
     auto file = self->pages_.find(route);
@@ -93,13 +176,9 @@ void SoupLoopbackServer::on_request(SoupServer*, SoupServerMessage* message, con
 }
 
 void SoupLoopbackServer::run_command(SoupServerMessage* message, std::string_view command) {
-  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
-  gsize size = 0;
-  const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(body, &size));
+  auto* body = static_cast<IncomingBody*>(g_object_get_data(G_OBJECT(message), IncomingBody::data_key));
   bridge::WireRequest wire = platform::wire_request(command, soup_server_message_get_request_headers(message),
-                                                    bridge::Bytes(data, data + size));
-  g_bytes_unref(body);
-
+                                                    body ? std::move(body->bytes) : bridge::Bytes());
   soup_server_message_pause(message);
   std::shared_ptr<SoupServerMessage> held(static_cast<SoupServerMessage*>(g_object_ref(message)), g_object_unref);
   commands_.dispatch(std::move(wire), [held](bridge::WireReply reply) {

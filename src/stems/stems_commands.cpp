@@ -13,15 +13,18 @@ void add_stems_commands(bridge::CommandTable& table, StemService& service) {
   table.add("stems_status", RunOn::waiting, [&service](const Request&) -> Result<Answer> { return service.status(); });
 
   // The song arrives as raw bytes; its description in headers.
-  table.add("stems_separate", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
-    SongRequest song;
-    song.mode = request.header("mode").value_or(song.mode);
-    song.name = request.header("name").value_or(song.name);
-    song.format = request.header("format").value_or(song.format);
-    const bool fresh = request.header("fresh") == "1";
-    const auto* raw = request.raw();
-    return bridge::as_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
-  });
+  table.add(
+      "stems_separate", RunOn::waiting,
+      [&service](const Request& request) -> Result<Answer> {
+        SongRequest song;
+        song.mode = request.header("mode").value_or(song.mode);
+        song.name = request.header("name").value_or(song.name);
+        song.format = request.header("format").value_or(song.format);
+        const bool fresh = request.header("fresh") == "1";
+        const auto* raw = request.raw();
+        return bridge::as_answer(service.separate(song, fresh, raw ? &raw->bytes : nullptr));
+      },
+      bridge::max_page_bytes);
 
   // Reads the index and may rewrite it (synced to disk): work for a worker, not the window.
   table.add("stems_lookup", RunOn::worker, [&service](const Request& request) -> Result<Answer> {

@@ -44,18 +44,30 @@ void add_voice_commands(bridge::CommandTable& table, VoiceService& service) {
             [&service](const Request&) -> Result<Answer> { return Json(service.progress()); });
 
   // The tools run for minutes: their commands wait on the pool for blocking work.
-  table.add("voice_convert", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
-    return bridge::as_answer(service.convert(read_convert_options(headers_of(request)), audio_of(request)));
-  });
-  table.add("voice_autotune", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
-    return bridge::as_answer(service.autotune(read_autotune_options(headers_of(request)), audio_of(request)));
-  });
-  table.add("voice_harmony", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
-    return bridge::as_answer(service.harmony(read_harmony_options(headers_of(request)), audio_of(request)));
-  });
-  table.add("voice_tool", RunOn::waiting, [&service](const Request& request) -> Result<Answer> {
-    return bridge::as_answer(service.tool(read_tool_options(headers_of(request)), audio_of(request)));
-  });
+  table.add(
+      "voice_convert", RunOn::waiting,
+      [&service](const Request& request) -> Result<Answer> {
+        return bridge::as_answer(service.convert(read_convert_options(headers_of(request)), audio_of(request)));
+      },
+      bridge::max_page_bytes);
+  table.add(
+      "voice_autotune", RunOn::waiting,
+      [&service](const Request& request) -> Result<Answer> {
+        return bridge::as_answer(service.autotune(read_autotune_options(headers_of(request)), audio_of(request)));
+      },
+      bridge::max_page_bytes);
+  table.add(
+      "voice_harmony", RunOn::waiting,
+      [&service](const Request& request) -> Result<Answer> {
+        return bridge::as_answer(service.harmony(read_harmony_options(headers_of(request)), audio_of(request)));
+      },
+      bridge::max_page_bytes);
+  table.add(
+      "voice_tool", RunOn::waiting,
+      [&service](const Request& request) -> Result<Answer> {
+        return bridge::as_answer(service.tool(read_tool_options(headers_of(request)), audio_of(request)));
+      },
+      bridge::max_page_bytes);
 }
 
 }  // namespace wavelorn::voice

@@ -64,6 +64,42 @@ TEST_F(CommandTableTest, RefusesUnknownCommands) {
   EXPECT_EQ(runs_, 0);
 }
 
+TEST_F(CommandTableTest, JudgesARequestOnItsHeadersAndStatedSizeBeforeItsBody) {
+  table_.add(
+      "take", RunOn::window_thread, [](const Request&) -> Result<Answer> { return Json(nullptr); }, 1000);
+  const std::optional<std::string> key = key_text;
+  struct Case {
+    const char* what;
+    const char* command;
+    std::optional<std::string> key;
+    const char* content_type;
+    std::optional<std::uint64_t> length;
+    int refused_with;  // 0: taken in
+  };
+  const Case cases[] = {
+      {"no key, however large", "take", std::nullopt, "application/octet-stream", std::uint64_t{1} << 40, 403},
+      {"a wrong key", "take", std::string(32, '0'), "application/octet-stream", 10, 403},
+      {"an unknown command", "format_disk", key, "application/octet-stream", 10, 403},
+      {"raw bytes up to the command's bound", "take", key, "application/octet-stream", 1000, 0},
+      {"raw bytes beyond it", "take", key, "application/octet-stream", 1001, 413},
+      {"a size the transport does not know", "take", key, "application/octet-stream", std::nullopt, 0},
+      {"named arguments within their bound", "echo", key, "application/json", max_args_bytes, 0},
+      {"named arguments beyond it", "echo", key, "application/json; charset=utf-8", max_args_bytes + 1, 413},
+  };
+  for (const auto& c : cases) {
+    const auto refused = table_.refusal(c.command, c.key, c.content_type, c.length);
+    EXPECT_EQ(refused ? refused->status : 0, c.refused_with) << c.what;
+  }
+  const auto refused = table_.refusal("take", key, "application/octet-stream", 1001);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(text(*refused), "the request is larger than 1000 bytes, the most take takes");
+
+  // A transport that learns the size only with the body gets the same answer from dispatch.
+  const auto reply = send(WireRequest{"take", key_text, "application/octet-stream", Bytes(1001, 1), {}});
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(runs_, 0);
+}
+
 TEST_F(CommandTableTest, PassesNamedArgumentsAndAnswersJson) {
   const auto reply = send(json_request("echo", R"({"path":"/tmp/a b","n":3})"));
   EXPECT_EQ(reply.status, 200);

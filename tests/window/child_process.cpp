@@ -68,9 +68,14 @@ bool ChildProcess::read_available(std::chrono::milliseconds wait) {
   return true;
 }
 
-bool ChildProcess::wait_for_output(const std::string& needle, std::chrono::seconds limit) {
+bool ChildProcess::wait_for_output(const std::string& needle, std::chrono::seconds limit, std::size_t times) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (err_.find(needle) == std::string::npos) {
+  const auto seen = [&] {
+    std::size_t count = 0;
+    for (auto at = err_.find(needle); at != std::string::npos; at = err_.find(needle, at + needle.size())) ++count;
+    return count;
+  };
+  while (seen() < times) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     read_available(std::chrono::milliseconds(100));
   }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ class ChildProcess {
   ~ChildProcess();  // kills the child if it still runs
 
   pid_t pid() const { return pid_; }
-  // Reads the output until `needle` appears or the time is up.
-  bool wait_for_output(const std::string& needle, std::chrono::seconds limit);
+  // Reads the output until `needle` appears (`times` times in all) or the time is up.
+  bool wait_for_output(const std::string& needle, std::chrono::seconds limit, std::size_t times = 1);
   // The exit status, or nothing if the child is still running after `limit`.
   std::optional<int> wait_for_exit(std::chrono::seconds limit);
   const std::string& output() const { return err_; }

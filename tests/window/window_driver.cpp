@@ -7,6 +7,7 @@
 // clang-format on
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -136,6 +137,114 @@ void press_key(Display* display, Window window, unsigned long keysym) {
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   XFlush(display);
+}
+
+namespace {
+
+// The source side of one XDND exchange: it offers the list under text/uri-list, answers the
+// target's requests for it, and sends the protocol's messages.
+class DragSource {
+ public:
+  DragSource(Display* display, Window target, const std::string& uri_list)
+      : display_(display), target_(target), uri_list_(uri_list) {
+    source_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, atom("XdndSelection"), source_, CurrentTime);
+  }
+  ~DragSource() { XDestroyWindow(display_, source_); }
+
+  Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+  void send(const char* message, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target_;
+    event.xclient.message_type = atom(message);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source_);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(display_, target_, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  // Hands the list to the target that asked for it (or says it has no such form).
+  void answer(const XSelectionRequestEvent& request) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = 0;
+    const Atom property = request.property ? request.property : request.target;
+    const Atom uri_type = atom("text/uri-list");
+    if (request.target == uri_type) {
+      XChangeProperty(display_, request.requestor, property, uri_type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(uri_list_.data()), static_cast<int>(uri_list_.size()));
+      reply.xselection.property = property;
+    } else if (request.target == atom("TARGETS")) {
+      XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&uri_type), 1);
+      reply.xselection.property = property;
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+  Window target_;
+  Window source_;
+  std::string uri_list_;
+};
+
+}  // namespace
+
+bool drop_uri_list(Display* display, Window window, const std::string& uri_list, std::chrono::seconds limit) {
+  const auto aware = atom_list(display, window, "XdndAware");
+  if (aware.empty()) return false;
+  DragSource source(display, window, uri_list);
+  const long version = std::min<long>(5, static_cast<long>(aware[0]));
+
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2, &x,
+                        &y, &child);
+  const long where = (static_cast<long>(x) << 16) | y;
+  const long copy = static_cast<long>(source.atom("XdndActionCopy"));
+
+  source.send("XdndEnter", version << 24, static_cast<long>(source.atom("text/uri-list")), 0, 0);
+  source.send("XdndPosition", 0, where, CurrentTime, copy);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  auto next_position = std::chrono::steady_clock::now() + 500ms;
+  bool dropped = false;
+  while (std::chrono::steady_clock::now() < end) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == SelectionRequest) {
+        source.answer(event.xselectionrequest);
+      } else if (event.type == ClientMessage && event.xclient.message_type == source.atom("XdndStatus")) {
+        // The target may decline until it has looked at the data: the next position asks again.
+        if (!dropped && (event.xclient.data.l[1] & 1)) {
+          source.send("XdndDrop", 0, CurrentTime, 0, 0);
+          dropped = true;
+        }
+      } else if (event.type == ClientMessage && event.xclient.message_type == source.atom("XdndFinished")) {
+        return dropped;
+      }
+    }
+    if (!dropped && std::chrono::steady_clock::now() > next_position) {
+      source.send("XdndPosition", 0, where, CurrentTime, copy);
+      next_position += 500ms;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
 }
 
 }  // namespace wavelorn::testing

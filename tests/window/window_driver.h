@@ -54,4 +54,9 @@ void request_close(Display* display, Window window);
 // keyboard would.
 void press_key(Display* display, Window window, unsigned long keysym);
 
+// Drags `uri_list` (text/uri-list: one address a line, each ending in CRLF) from a window of the
+// test's own to the middle of `window` and drops it there, through XDND as a file manager or a
+// browser does. True when the window received the drop and said it had finished with it.
+bool drop_uri_list(Display* display, Window window, const std::string& uri_list, std::chrono::seconds limit);
+
 }  // namespace wavelorn::testing

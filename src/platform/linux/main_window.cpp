@@ -37,6 +37,20 @@ std::string bridge_bootstrap(const bridge::AccessKey& key) {
   return "globalThis.wavelornBridge = Object.freeze({ key: \"" + key.text() + "\" });";
 }
 
+void tell_start_failure(GtkWindow* parent, const std::string& reason) {
+  // Someone who double-clicked a project has no terminal to read the error line in.
+  GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                          "Could not start the WebKitGTK web view.");
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(box),
+      "Wavelorn shows its editor in WebKitGTK, and %s. Install or repair WebKitGTK (the Debian package "
+      "libwebkit2gtk-4.1-0), then start Wavelorn again.",
+      reason.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), std::string(app::product_name).c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
 class GtkMainWindow final : public MainWindow {
  public:
   explicit GtkMainWindow(MainWindowSetup setup) : setup_(std::move(setup)), transport_(setup_.pages, setup_.commands) {}
@@ -58,6 +72,8 @@ class GtkMainWindow final : public MainWindow {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_close_answer(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
 
   void ask_page_to_close();
   void gone(int status);
@@ -84,9 +100,12 @@ Status GtkMainWindow::open() {
   transport_.register_on(context.get());
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  // The key goes to the editor's own pages only, even if some other page ever got into the view.
+  const std::string editor_pages = std::string(page_origin) + "/*";
+  const char* const key_receivers[] = {editor_pages.c_str(), nullptr};
   WebKitUserScript* bootstrap =
       webkit_user_script_new(bridge_bootstrap(setup_.key).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, key_receivers, nullptr);
   webkit_user_content_manager_add_script(content.get(), bootstrap);
   webkit_user_script_unref(bootstrap);
 
@@ -124,6 +143,7 @@ Status GtkMainWindow::open() {
   g_signal_connect(view_, "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
   gtk_window_maximize(GTK_WINDOW(window_));
   gtk_widget_show_all(window_);
@@ -179,12 +199,35 @@ void GtkMainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
   if (event == WEBKIT_LOAD_FINISHED) static_cast<GtkMainWindow*>(data)->page_loaded_ = true;
 }
 
+// The window shows the editor and nothing else. A file or link dropped where the page does not
+// take it, a link or a script would replace the editor (and unsaved work) with another page:
+// such navigations are refused, outside addresses being opened by the page through open_link,
+// and so are new windows.
+gboolean GtkMainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                         gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && is_editor_address(uri)) return FALSE;
+    g_printerr("Wavelorn: refused to leave the editor for another page\n");
+  } else if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    g_printerr("Wavelorn: refused to open a new window\n");
+  } else {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 void GtkMainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                               gpointer data) {
   auto* self = static_cast<GtkMainWindow*>(data);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "stopped";
   if (!self->page_loaded_) {
-    g_printerr("error while starting Wavelorn: the WebKitGTK web process %s before the editor loaded\n", why);
+    const std::string failure = std::string("the WebKitGTK web process ") + why + " before the editor loaded";
+    g_printerr("error while starting Wavelorn: %s\n", failure.c_str());
+    tell_start_failure(GTK_WINDOW(self->window_), failure);
     self->exit_status_ = 1;
     self->destroy();
     return;
@@ -196,7 +239,12 @@ void GtkMainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
 
 }  // namespace
 
+void show_start_failure(const std::string& reason) { tell_start_failure(nullptr, reason); }
+
 Status init_display() {
+  // The desktop matches windows to their desktop entry by this name (the X window class, the
+  // Wayland application id).
+  g_set_prgname(std::string(app::identifier).c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
   }

@@ -43,6 +43,12 @@ void finish(WebKitURISchemeRequest* request, bridge::WireReply reply) {
 
 }  // namespace
 
+bool is_editor_address(std::string_view uri) {
+  // The slash after the origin: "wavelorn://app.example/" is another origin.
+  return uri.size() > page_origin.size() && uri.substr(0, page_origin.size()) == page_origin &&
+         uri[page_origin.size()] == '/';
+}
+
 void SchemeTransport::register_on(WebKitWebContext* context) {
   const std::string scheme(page_scheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), &SchemeTransport::on_request, this, nullptr);
@@ -83,7 +89,13 @@ void SchemeTransport::run_command(WebKitURISchemeRequest* request, std::string_v
     finish(request, bridge::WireReply::text(403, "not allowed"));
     return;
   }
-  bridge::WireRequest wire = wire_request(command, headers, read_body(request));
+  // Refused on its headers, a request's body is never read.
+  bridge::WireRequest wire = wire_request(command, headers, {});
+  if (auto refused = commands_.refusal(command, wire.key, wire.content_type, std::nullopt)) {
+    finish(request, std::move(*refused));
+    return;
+  }
+  wire.body = read_body(request);
   std::shared_ptr<WebKitURISchemeRequest> held(keep(request).release(), GObjectUnref{});
   commands_.dispatch(std::move(wire), [held](bridge::WireReply reply) { finish(held.get(), std::move(reply)); });
 }

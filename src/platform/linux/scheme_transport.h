@@ -15,6 +15,9 @@ inline constexpr std::string_view page_scheme = "wavelorn";
 // One fixed origin: the web view keeps the settings store per origin.
 inline constexpr std::string_view page_origin = "wavelorn://app";
 
+// Whether `uri` is one of the editor's own pages, on the origin above.
+bool is_editor_address(std::string_view uri);
+
 class SchemeTransport {
  public:
   SchemeTransport(const page_store::PageTable& pages, bridge::CommandTable& commands)
