@@ -9,7 +9,8 @@ import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-SIZES = (32, 128, 256)
+SIZES = (32, 128, 256)  # the window's icons and the Windows icon file
+DESKTOP_SIZES = (16, 24, 48, 64)  # the rest of the sizes Linux desktops look for
 TILE = (24, 28, 38)
 BARS = ((64, 210, 196), (246, 178, 72))  # teal to amber, left to right
 
@@ -79,6 +80,8 @@ def main():
         (HERE / f"wavelorn-{size}.png").write_bytes(data)
         images.append((size, data))
     (HERE / "wavelorn.ico").write_bytes(ico(images))
+    for size in DESKTOP_SIZES:
+        (HERE / "desktop" / f"wavelorn-{size}.png").write_bytes(render(size))
 
 
 if __name__ == "__main__":
