@@ -2,7 +2,6 @@
 // the page register into the edit hook and the start order, then the start runs step by step.
 
 import { desktop } from '../desktop';
-import { updateReopenButton } from './audio/libraryFolders';
 import { followEdits, followStretches } from './audio/playback';
 import { syncStemGroups } from './audio/sharedTiming';
 import { provideSourceHooks } from './audio/sourceHooks';
@@ -17,6 +16,9 @@ import { stemDir } from './model/stemTiming';
 import { dirtyChanged, session, setDirty } from './model/session';
 import { installTestHook } from './testHook';
 import { updateEmptyHint } from './ui/emptyHint';
+import { renderLibrary, setUpLibraryPanel, updateLibRow, updateReopenButton } from './ui/libraryPanel';
+import { isPreviewed } from './ui/libraryPreview';
+import { activeLibChanged } from './ui/libraryState';
 import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
@@ -37,7 +39,6 @@ dirtyChanged.listen((unsaved) => {
   if (!unsaved) clearAutosave();
 });
 onAfterEdit('emptyHint', updateEmptyHint);
-provideSourceHooks({ requestStretch, stemDir, syncStemGroups });
 provideProjectDialogs(projectDialogs);
 setUpProjectControls();
 followEdits();
@@ -45,6 +46,18 @@ followStretches();
 followProps();
 followHeaders();
 followFx();
+provideSourceHooks({
+  requestStretch,
+  stemDir,
+  syncStemGroups,
+  renderLibrary,
+  updateLibRow,
+  isPreviewed,
+  updateReopenButton,
+});
+
+onStart('setUp', () => setUpLibraryPanel(document.getElementById('library')!));
+activeLibChanged.listen(() => renderProps());
 
 onStart('session', () => {
   readAutosaveAtStart();

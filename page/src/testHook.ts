@@ -17,6 +17,7 @@ import {
   startPlay,
   stopAndReturn,
 } from './audio/playback';
+import { library } from './audio/library';
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
 import { setSourceBpm } from './edit/beatMatching';
@@ -36,6 +37,10 @@ import { laneSize } from './ui/scrolling';
 import { view } from './ui/view';
 import { providePanelHooks } from './ui/panelHooks';
 import { renderProps } from './ui/propertiesPanel';
+import { renderLibrary, updateLibRow } from './ui/libraryPanel';
+import { isPreviewing, previewSrc, previewTime } from './ui/libraryPreview';
+import { libRows, shownSongs } from './ui/libraryRows';
+import { activeLibId } from './ui/libraryState';
 
 export const testHook = {
   state,
@@ -87,6 +92,22 @@ export const testHook = {
   meterLevel,
   renderProps,
   providePanelHooks,
+  /** The library's songs in library order, its label and folder. */
+  library,
+  libraryPanel: {
+    renderLibrary,
+    updateLibRow,
+    /** The ids the list shows, in its order, and those with a drawn row. */
+    shownIds: () => shownSongs().map((src) => src.id),
+    drawnIds: () => [...libRows.keys()],
+    activeLibId: () => activeLibId,
+    /** The song in the preview player, whether it plays and how far it is. */
+    preview: () => ({
+      id: previewSrc?.id ?? null,
+      playing: !!previewSrc && isPreviewing(previewSrc),
+      time: previewTime(),
+    }),
+  },
 };
 
 export type TestHook = typeof testHook;

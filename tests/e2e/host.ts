@@ -1,6 +1,7 @@
 // Starts the real host in browser mode for a test file, and stops it afterwards.
 import { test as base } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -54,5 +55,30 @@ export const test = base.extend<object, { host: ServedHost }>({
     { scope: 'worker' },
   ],
 });
+
+/** A home folder made for a group of tests: its environment and the answers to its dialogs. */
+export interface TestHome {
+  readonly root: string;
+  readonly env: NodeJS.ProcessEnv;
+  /** The file of dialog answers (`--test-dialogs`). */
+  readonly script: string;
+}
+
+/**
+ * For the tests of one describe block: a home made by `make` and a host serving it, both made
+ * before the first test; the host is ended and the home removed after the last.
+ */
+export function serveHome<H extends TestHome>(make: () => H): { readonly home: H; readonly host: ServedHost } {
+  const served = {} as { home: H; host: ServedHost };
+  base.beforeAll(async () => {
+    served.home = make();
+    served.host = await startHost(['--test-dialogs', served.home.script], served.home.env);
+  });
+  base.afterAll(async () => {
+    await stopHost(served.host);
+    fs.rmSync(served.home.root, { recursive: true, force: true });
+  });
+  return served;
+}
 
 export { expect } from '@playwright/test';

@@ -6,10 +6,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { expect, startHost, test, type ServedHost } from './host';
+import { expect, serveHome, test } from './host';
 import { loadSourceModules } from './sourcesPage';
 import { homeEnv } from './testHome';
 import { acidChunk, clickTrack, wavFile } from '../../page/src/audio/testing/audioBytes';
+import type {} from '../../page/src/testHook';
 
 declare global {
   var statusSeen: string[];
@@ -107,25 +108,36 @@ async function openEditor(page: Page, url: string): Promise<void> {
   await loadSources(page);
 }
 
+/**
+ * Where a test reads the library: the copy of the source modules loaded into the page, or the
+ * running editor's own through its test hook.
+ */
+type LibraryOf = 'copy' | 'editor';
+
 /** Waits until the library's pass has finished and the status line is clear. */
-async function analysed(page: Page): Promise<void> {
+async function analysed(page: Page, of: LibraryOf = 'copy'): Promise<void> {
   await page.waitForFunction(
-    () =>
-      sources.library.libOrder.length > 0 &&
-      document.getElementById('status')!.textContent === '' &&
-      sources.library.libOrder.every((id) => {
-        const src = sources.editor.sources.get(id)!;
-        return (src.analyzed && src.key !== undefined) || src.error;
-      }),
-    undefined,
+    (of) => {
+      const { library, editor } = of === 'copy' ? sources : wavelorn;
+      return (
+        library.libOrder.length > 0 &&
+        document.getElementById('status')!.textContent === '' &&
+        library.libOrder.every((id) => {
+          const src = editor.sources.get(id)!;
+          return (src.analyzed && src.key !== undefined) || src.error;
+        })
+      );
+    },
+    of,
     { timeout: 45_000 },
   );
 }
 
-function rows(page: Page) {
-  return page.evaluate(() =>
-    sources.library.libOrder.map((id) => {
-      const src = sources.editor.sources.get(id)!;
+function rows(page: Page, of: LibraryOf = 'copy') {
+  return page.evaluate((of) => {
+    const { library, editor } = of === 'copy' ? sources : wavelorn;
+    return library.libOrder.map((id) => {
+      const src = editor.sources.get(id)!;
       return {
         path: src.path,
         analyzed: src.analyzed,
@@ -139,33 +151,22 @@ function rows(page: Page) {
         loopKind: src.loopKind,
         beatmatch: src.beatmatch,
       };
-    }),
-  );
+    });
+  }, of);
 }
 
 const detecting = (seen: string[]) => seen.filter((text) => text.startsWith('Detecting tempo and key'));
 
 test.describe('audio sources in the page', () => {
   test.describe.configure({ mode: 'serial' });
-  let home: Home;
-  let host: ServedHost;
-
-  test.beforeAll(async () => {
-    home = makeHome();
-    host = await startHost(['--test-dialogs', home.script], home.env);
-  });
-
-  test.afterAll(() => {
-    host.process.kill('SIGTERM');
-    fs.rmSync(home.root, { recursive: true, force: true });
-  });
+  const served = serveHome(makeHome);
 
   test('opens a folder of every format and measures each song, passing over a broken file', async ({ page }) => {
     const warnings: string[] = [];
     page.on('console', (message) => {
       if (message.type() === 'warning' || message.type() === 'error') warnings.push(message.text());
     });
-    await openEditor(page, host.url);
+    await openEditor(page, served.host.url);
     await page.evaluate(() => sources.openFolder());
     await analysed(page);
 
@@ -213,7 +214,7 @@ test.describe('audio sources in the page', () => {
   });
 
   test('stops analysing the first folder when a second one is opened', async ({ page }) => {
-    await openEditor(page, host.url);
+    await openEditor(page, served.host.url);
     // The second folder is opened by the page itself the moment the second song starts: a poll
     // from the test could miss that short step, or come several songs later on a busy machine.
     await page.evaluate(
@@ -226,7 +227,7 @@ test.describe('audio sources in the page', () => {
         }).observe(line, { childList: true });
         void sources.scanFolderIntoLibrary({ desktop: true, name: 'Mixed', path: mixed });
       },
-      { mixed: home.mixed, second: home.second },
+      { mixed: served.home.mixed, second: served.home.second },
     );
     await analysed(page);
     expect(await page.evaluate(() => statusSeen)).toContain('Detecting tempo and key 2/10…');
@@ -242,28 +243,24 @@ test.describe('audio sources in the page', () => {
   });
 
   test('a reopened page takes tempo and key from the cache and offers the last folder again', async ({ page }) => {
-    // Shown at first, so that hiding it is the page's doing.
-    const addReopenButton = () =>
-      page.evaluate(() => document.body.insertAdjacentHTML('beforeend', '<button id="libReopen"></button>'));
-    await openEditor(page, host.url);
-    await addReopenButton();
-    await page.evaluate(() => sources.openFolder());
-    await analysed(page);
-    const first = await rows(page);
-    await expect(page.locator('#libReopen')).toBeHidden();
+    // The library panel of the running editor opens the folder; its reopen button offers it again.
+    await openEditor(page, served.host.url);
+    const reopen = page.locator('#libReopen');
+    await page.getByRole('button', { name: '📁 Open folder' }).click();
+    await analysed(page, 'editor');
+    const first = await rows(page, 'editor');
+    expect(first.map((row) => row.path)).toEqual(['One.wav', 'Two.flac']);
+    await expect(reopen).toBeHidden();
 
     await page.reload();
     await loadSources(page);
-    await addReopenButton();
-    await page.evaluate(() => sources.updateReopenButton());
-    const reopen = page.locator('#libReopen');
     await expect(reopen).toHaveText('↻ Second');
     await expect(reopen).toHaveAttribute('title', 'Reopen the folder "Second"');
     await reopen.click();
     await expect(reopen).toBeHidden();
-    await analysed(page);
+    await analysed(page, 'editor');
 
-    const again = await rows(page);
+    const again = await rows(page, 'editor');
     expect(
       again.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })),
     ).toEqual(first.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })));
@@ -273,12 +270,12 @@ test.describe('audio sources in the page', () => {
   });
 
   test('keeps the library when a folder cannot be listed', async ({ page }) => {
-    await openEditor(page, host.url);
+    await openEditor(page, served.host.url);
     await page.evaluate(
       (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      home.second,
+      served.home.second,
     );
-    const gone = path.join(home.root, 'Music/Gone');
+    const gone = path.join(served.home.root, 'Music/Gone');
     const entries = await page.evaluate(
       (folder) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Gone', path: folder }),
       gone,
@@ -295,10 +292,10 @@ test.describe('audio sources in the page', () => {
     page.on('console', (message) => {
       if (message.type() === 'warning') warnings.push(message.text());
     });
-    await openEditor(page, host.url);
+    await openEditor(page, served.host.url);
     await page.evaluate(
       (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      home.second,
+      served.home.second,
     );
     await analysed(page);
     const onWorker = await rows(page);
@@ -308,7 +305,7 @@ test.describe('audio sources in the page', () => {
     await loadSources(page, { brokenWorkers: true });
     await page.evaluate(
       (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      home.second,
+      served.home.second,
     );
     await analysed(page);
     const here = await rows(page);

@@ -2,8 +2,23 @@
 // the host lists (DesktopFile), files the user drops (the web's File) and files made from bytes
 // all have this shape.
 
-/** The audio file names the editor takes; the host's folder listing takes exactly the same. */
-export const AUDIO_EXT = /\.(?:mp3|wav|ogg|oga|flac|m4a|aac|aif|aiff|opus|webm)$/i;
+/** The audio file extensions the editor takes; the host's folder listing takes exactly the same. */
+export const AUDIO_EXTENSIONS = [
+  'mp3',
+  'wav',
+  'ogg',
+  'oga',
+  'flac',
+  'm4a',
+  'aac',
+  'aif',
+  'aiff',
+  'opus',
+  'webm',
+] as const;
+
+/** Names ending in one of them, in any letter case. */
+export const AUDIO_EXT = new RegExp(`\\.(?:${AUDIO_EXTENSIONS.join('|')})$`, 'i');
 
 export function isAudioName(name: string): boolean {
   return AUDIO_EXT.test(name);

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { showMessagesOn } from '../model/messages';
-import { desktopFolders, openFolder, rememberedFolder, rememberFolder } from './libraryFolders';
+import { library } from './library';
+import { desktopFolders, openFolder, rememberedFolder, rememberFolder, reopenableFolder } from './libraryFolders';
 import { MemoryStorage } from './testing/memoryStorage';
 
 let store: MemoryStorage;
@@ -51,6 +52,25 @@ describe('remembered folders', () => {
     store.refuse = true;
     expect(() => rememberFolder(folder('/m/Jazz'))).not.toThrow();
     expect(rememberedFolder('dir:Jazz')).toBeNull();
+  });
+});
+
+describe('the folder offered again', () => {
+  afterEach(() => {
+    library.folder = null;
+  });
+
+  it('is the last library folder while the library shows another one, or none', () => {
+    expect(reopenableFolder()).toBeNull();
+    rememberFolder(folder('/home/me/Music/House'));
+    expect(reopenableFolder()?.path).toBe('/home/me/Music/House');
+    library.folder = folder('/home/me/Music/House');
+    expect(reopenableFolder()).toBeNull();
+    // Known by name, as saved projects find their folders.
+    library.folder = folder('/mnt/usb/House');
+    expect(reopenableFolder()).toBeNull();
+    library.folder = folder('/home/me/Music/Techno');
+    expect(reopenableFolder()?.name).toBe('House');
   });
 });
 

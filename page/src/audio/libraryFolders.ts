@@ -3,6 +3,7 @@
 
 import { library, loadFileList, type FolderRecord } from './library';
 import type { FileEntry } from './audioFiles';
+import { sourceHooks } from './sourceHooks';
 import { basename, desktop, DesktopFile } from '../../desktop';
 import { isRecord } from '../bridge/answers';
 import { readJsonSetting, readSetting, writeSetting } from '../model/settingsStore';
@@ -10,8 +11,6 @@ import { setStatus, toast } from '../model/messages';
 
 const FOLDERS_KEY = 'kalvoren:folders';
 const LAST_FOLDER_KEY = 'kalvoren:lastFolder';
-/** The element of the reopen button in the library panel's header. */
-const REOPEN_BUTTON_ID = 'libReopen';
 
 function hostOrFail(): NonNullable<typeof desktop> {
   if (!desktop) throw new Error('Music folders can only be opened in the desktop program');
@@ -73,7 +72,7 @@ export async function scanFolderIntoLibrary(dir: FolderRecord): Promise<FileEntr
   setStatus('scan', '');
   library.folder = dir;
   void loadFileList(entries, dir.name);
-  updateReopenButton();
+  sourceHooks.updateReopenButton?.();
   return entries;
 }
 
@@ -95,18 +94,8 @@ export async function openFolder(): Promise<void> {
   await scanFolderIntoLibrary(dir);
 }
 
-/** Offers the last library folder again while the library shows another one. */
-export function updateReopenButton(): void {
-  const button = typeof document === 'undefined' ? null : document.getElementById(REOPEN_BUTTON_ID);
-  if (!button) return;
+/** The last library folder, offered again while the library shows another one; else null. */
+export function reopenableFolder(): FolderRecord | null {
   const last = rememberedFolder('lastLibrary');
-  if (!last || library.folder?.name === last.name) {
-    button.hidden = true;
-    button.onclick = null;
-    return;
-  }
-  button.hidden = false;
-  button.textContent = `↻ ${last.name}`;
-  button.title = `Reopen the folder "${last.name}"`;
-  button.onclick = () => void scanFolderIntoLibrary(last);
+  return last && library.folder?.name !== last.name ? last : null;
 }

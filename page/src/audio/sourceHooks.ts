@@ -20,6 +20,8 @@ export interface SourceHooks {
   updateLibRow(src: Source): void;
   /** The source is in the preview player. */
   isPreviewed(src: Source): boolean;
+  /** Shows or hides the library's button that reopens the last folder (`reopenableFolder`). */
+  updateReopenButton(): void;
 }
 
 const sourceParts = provided<SourceHooks>();
