@@ -3,6 +3,8 @@
 // main.ts fills it as it wires the parts together.
 
 import { ensureDecoded } from './audio/decoding';
+import { encodeAiff } from './audio/aiffFile';
+import { encodeMp3Async } from './audio/mp3Encoding';
 import { renderMix } from './audio/offlineRender';
 import { audio } from './audio/output';
 import {
@@ -20,6 +22,7 @@ import {
 import { library } from './audio/library';
 import { makeSource } from './audio/sources';
 import { requestStretch, stretchPendingFor, stretchSettled } from './audio/stretchQueue';
+import { encodeWav } from './audio/wavFile';
 import { setSourceBpm } from './edit/beatMatching';
 import { canRedo, canUndo, clearUndo, edit, redo, snapshot, undo, undoDepth } from './edit/editPath';
 import { okToClose } from './edit/projectLife';
@@ -70,6 +73,8 @@ export const testHook = {
     outputTime: () => audio().currentTime,
     renderMix,
   },
+  /** The file writers the export uses. */
+  writers: { encodeWav, encodeAiff, encodeMp3Async },
   clearUndo,
   afterEdit,
   addTrack,
