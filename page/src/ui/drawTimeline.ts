@@ -9,6 +9,7 @@ import { state } from '../model/project';
 import { clipEnd } from '../model/clipTiming';
 import type { Beats } from '../model/units';
 import { trackColor } from './colors';
+import { drawEnvelopes } from './drawEnvelopes';
 import { drawClip } from './drawClip';
 import { beatKind, gridLines, isMultiple, LANE_GRID_PX } from './gridLines';
 import { currentBeat } from '../audio/playback';
@@ -91,6 +92,7 @@ export function drawTimeline(canvas: HTMLCanvasElement): void {
   takeLayer?.(ctx, W, H);
   drawDropGhost(ctx);
   drawSplitPreview(ctx);
+  drawEnvelopes(ctx, W, H);
 
   if (view.trackMoveLine !== null) {
     ctx.fillStyle = '#4fb3ff';
