@@ -37,6 +37,7 @@ import { flagBoxes } from './ui/flags';
 import { meterList } from './ui/meterList';
 import { meterLevel } from './ui/meters';
 import { laneSize } from './ui/scrolling';
+import { repaintNow } from './ui/timeline';
 import { view } from './ui/view';
 import { providePanelHooks } from './ui/panelHooks';
 import { renderProps } from './ui/propertiesPanel';
@@ -92,7 +93,7 @@ export const testHook = {
   /** The number the next new id will carry. */
   nextUid,
   /** The timeline's view state, its flags and its on-screen size. */
-  timeline: { view, flagBoxes, laneSize },
+  timeline: { view, flagBoxes, laneSize, repaintNow },
   meterList,
   meterLevel,
   renderProps,

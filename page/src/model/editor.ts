@@ -42,6 +42,8 @@ export interface EditorState extends ViewState {
   focusTrackId: string | null;
   tool: Tool;
   clipPanView: boolean;
+  /** The library's chosen song (the source id): pressed on in the library or as a clip's song. */
+  activeSong: string | null;
   sources: Map<string, Source>;
 }
 
@@ -68,6 +70,7 @@ function defaultEditor(): EditorState {
     focusTrackId: null,
     tool: 'select',
     clipPanView: false,
+    activeSong: null,
     sources: new Map(),
   };
 }

@@ -2,25 +2,12 @@
 // release. The gestures own it; the view reads it (the marquee's box, and no auto-scroll while
 // one exists).
 
-import type { Clip, PointList, LinePoint } from '../model/project';
-import type { Beats, FileSec } from '../model/units';
+import type { MoveOrigin } from '../edit/moveClips';
+import type { ClipLines, ClipWindow } from '../edit/trim';
+import type { Clip, LinePoint } from '../model/project';
 
 export type DragType =
   'marquee' | 'move' | 'trim-left' | 'trim-right' | 'fadein' | 'fadeout' | 'gain' | 'pan' | 'gainpt' | 'panpt';
-
-/** A moving clip where it was at the first move. */
-export interface MoveOrigin {
-  readonly clip: Clip;
-  readonly startBeat: Beats;
-  readonly row: number;
-}
-
-/** The pressed clip's window at the first move. */
-export interface ClipOrigin {
-  readonly startBeat: Beats;
-  readonly offset: FileSec;
-  readonly length: FileSec;
-}
 
 export interface Drag {
   readonly type: DragType;
@@ -39,8 +26,8 @@ export interface Drag {
   pt: LinePoint | null;
   readonly key: 'gainPts' | 'panPts' | null;
   /** `move`: every moving clip; other clip drags: the clip's window. */
-  orig: MoveOrigin[] | ClipOrigin | null;
-  origPts: { gainPts: PointList | undefined; panPts: PointList | undefined } | null;
+  orig: MoveOrigin[] | ClipWindow | null;
+  origPts: ClipLines | null;
   /** `gain`: the gain-point multiplier under the press; */
   lineVal: number;
   /** `pan`: the pan under the press. */
@@ -56,4 +43,37 @@ export interface Drag {
   base: Set<string>;
   readonly shift: boolean;
   readonly alt: boolean;
+}
+
+/** A drag pressed at (x, y) on `row`, with nothing recorded yet. */
+export function newDrag(
+  type: DragType,
+  at: { x: number; y: number; row: number },
+  fields: Partial<Pick<Drag, 'clip' | 'copy' | 'altCopy' | 'pt' | 'key' | 'base' | 'shift' | 'alt'>> = {},
+): Drag {
+  return {
+    type,
+    clip: null,
+    startX: at.x,
+    startY: at.y,
+    startRow: at.row,
+    moved: false,
+    copy: false,
+    altCopy: false,
+    pt: null,
+    key: null,
+    orig: null,
+    origPts: null,
+    lineVal: 1,
+    panBase: 0,
+    baseCount: 0,
+    autoTracks: [],
+    repeats: [],
+    x1: at.x,
+    y1: at.y,
+    base: new Set(),
+    shift: false,
+    alt: false,
+    ...fields,
+  };
 }

@@ -3,8 +3,9 @@
 
 import { stretchNews } from '../audio/stretchQueue';
 import { setBpm } from '../edit/tempo';
+import { editor } from '../model/editor';
 import { onAfterEdit } from '../model/lifecycle';
-import { clockTexts } from './clock';
+import { clockTexts, updateClock } from './clock';
 import { drawRuler } from './drawRuler';
 import { drawTimeline } from './drawTimeline';
 import { startFrameLoop } from './frame';
@@ -13,6 +14,12 @@ import { currentBeat } from '../audio/playback';
 import { installScrolling, updateScrollExtent } from './scrolling';
 import { forgetTextWidths } from './surface';
 import { zoomTracks } from './trackHeights';
+import { providePanelHooks } from './panelHooks';
+import { installDrops } from './drops';
+import { installRulerMouse } from './rulerMouse';
+import { installTimelineMouse } from './timelineMouse';
+import { onLaneWheel, onRulerWheel } from './wheel';
+import { resetTrackHeight, startTrackResize } from './trackResize';
 import { redraw } from './view';
 import { zoomBy, ZOOM_STEP } from './zoom';
 
@@ -23,6 +30,13 @@ function element<T extends HTMLElement>(id: string, type: new () => T): T {
   const el = document.getElementById(id);
   if (!(el instanceof type)) throw new Error(`The page has no ${type.name} #${id}`);
   return el;
+}
+
+let paintNow: (() => void) | null = null;
+
+/** Paints the lanes, the ruler and the clock at once, as a frame would (measurements time it). */
+export function repaintNow(): void {
+  paintNow?.();
 }
 
 /** Installs the view; the returned function takes it down again. */
@@ -37,6 +51,28 @@ export function installTimeline(): () => void {
   };
 
   disposers.push(installScrolling(laneWrap));
+  disposers.push(installTimelineMouse(timeline));
+  disposers.push(installRulerMouse(ruler, onRulerWheel));
+  disposers.push(installDrops(laneWrap));
+  // Wheels are not passive: Ctrl+wheel must not zoom the page itself.
+  const wheelOn = (target: HTMLElement, overHeaders: boolean) => {
+    const listener = (e: WheelEvent) => {
+      const r = target.getBoundingClientRect();
+      onLaneWheel(e, e.clientX - r.left, e.clientY - r.top, overHeaders);
+    };
+    target.addEventListener('wheel', listener, { passive: false });
+    disposers.push(() => target.removeEventListener('wheel', listener));
+  };
+  wheelOn(timeline, false);
+  const headers = document.getElementById('headers');
+  if (headers) wheelOn(headers, true);
+  disposers.push(
+    providePanelHooks({
+      startTrackResize: (index, y) => startTrackResize(index, y),
+      resetTrackHeight,
+      activeLibrarySong: () => (editor.activeSong === null ? null : (editor.sources.get(editor.activeSong) ?? null)),
+    }),
+  );
   disposers.push(onAfterEdit('scrollExtent', updateScrollExtent));
   disposers.push(onAfterEdit('redraw', redraw));
   // A finished stretch ends the " …" in its clips' labels.
@@ -77,12 +113,17 @@ export function installTimeline(): () => void {
   });
 
   updateScrollExtent();
-  disposers.push(
-    startFrameLoop({
-      drawTimeline: () => drawTimeline(timeline),
-      drawRuler: () => drawRuler(ruler),
-    }),
-  );
+  const painters = {
+    drawTimeline: () => drawTimeline(timeline),
+    drawRuler: () => drawRuler(ruler),
+  };
+  paintNow = () => {
+    painters.drawTimeline();
+    painters.drawRuler();
+    updateClock();
+  };
+  disposers.push(startFrameLoop(painters));
+  disposers.push(() => (paintNow = null));
   return () => {
     for (const dispose of disposers.reverse()) dispose();
   };
