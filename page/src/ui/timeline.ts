@@ -3,7 +3,6 @@
 
 import { stretchNews } from '../audio/stretchQueue';
 import { setBpm } from '../edit/tempo';
-import { editor } from '../model/editor';
 import { onAfterEdit } from '../model/lifecycle';
 import { clockTexts, updateClock } from './clock';
 import { drawRuler } from './drawRuler';
@@ -70,7 +69,6 @@ export function installTimeline(): () => void {
     providePanelHooks({
       startTrackResize: (index, y) => startTrackResize(index, y),
       resetTrackHeight,
-      activeLibrarySong: () => (editor.activeSong === null ? null : (editor.sources.get(editor.activeSong) ?? null)),
     }),
   );
   disposers.push(onAfterEdit('scrollExtent', updateScrollExtent));
