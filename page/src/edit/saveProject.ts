@@ -10,6 +10,7 @@ import { diskPathOf, projectData, usedSources } from '../model/projectData';
 import { encodeProject, PROJECT_EXT, projectNameOf } from '../model/projectFile';
 import { addRecent } from '../model/recentProjects';
 import { session, setDirty } from '../model/session';
+import { freeName } from '../model/freeName';
 import type { Source } from '../model/source';
 import { projectDialogs, type MediaAnswer, type MediaQuestion } from './projectDialogs';
 
@@ -123,13 +124,7 @@ async function freeOrReplaced(path: string): Promise<string | null> {
   if (answer === 'cancel') return null;
   if (answer === 'replace') return path;
   const dir = dirname(path);
-  const name = basename(path);
-  const dot = name.lastIndexOf('.');
-  const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ''];
-  for (let n = 1; ; n++) {
-    const numbered = join(dir, `${stem} (${n})${ext}`);
-    if (!(await exists(numbered))) return numbered;
-  }
+  return join(dir, await freeName(basename(path), (name) => exists(join(dir, name))));
 }
 
 /** Whether a project saved to a newly chosen file keeps its songs in a folder of its own. */
