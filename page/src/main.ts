@@ -19,6 +19,7 @@ import { updateEmptyHint } from './ui/emptyHint';
 import { renderLibrary, setUpLibraryPanel, updateLibRow, updateReopenButton } from './ui/libraryPanel';
 import { isPreviewed } from './ui/libraryPreview';
 import { activeLibChanged } from './ui/libraryState';
+import { setUpExportButton } from './ui/exportDialog';
 import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
@@ -74,6 +75,7 @@ onStart('firstDraw', () => {
   setUpTransport();
   setUpMasterStrip();
   renderHeaders();
+  setUpExportButton();
   renderProps();
   updateReopenButton();
 });

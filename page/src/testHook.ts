@@ -5,6 +5,7 @@
 import { ensureDecoded } from './audio/decoding';
 import { encodeAiff } from './audio/aiffFile';
 import { encodeMp3Async } from './audio/mp3Encoding';
+import { exportSettings } from './audio/exportSettings';
 import { renderMix } from './audio/offlineRender';
 import { audio } from './audio/output';
 import {
@@ -114,6 +115,8 @@ export const testHook = {
       time: previewTime(),
     }),
   },
+  /** The remembered export choices. */
+  exportSettings,
 };
 
 export type TestHook = typeof testHook;

@@ -4,26 +4,33 @@
 
 export interface DialogButton<A> {
   readonly label: string;
+  /** The button's element id. */
+  readonly id?: string;
   /** Closes the dialog with this answer. */
   readonly answer?: A;
   /** Runs without closing the dialog; the buttons wait meanwhile. */
   readonly run?: () => Promise<void>;
   /** The button that has the focus when the dialog opens. */
   readonly focus?: boolean;
+  /** Stays pressable while another button's `run` goes on (a Cancel that stops it). */
+  readonly duringRun?: boolean;
 }
 
 export interface DialogOptions<A> {
   /** The panel's element id (saveDlg, mediaDlg, …). */
   readonly id: string;
   readonly title: string;
-  readonly text: string;
+  readonly text?: string;
   /** More content under the text, drawn again after every `run`. */
   readonly body?: () => Node;
   readonly buttons: readonly DialogButton<A>[];
   /** What Escape answers; without it Escape does nothing. */
   readonly escape?: A;
-  /** "none": no key does anything while it is open, not even on its buttons. */
-  readonly keys?: 'buttons' | 'none';
+  /**
+   * "none": no key does anything while it is open, not even on its buttons; "form": the controls
+   * in the body take their keys too.
+   */
+  readonly keys?: 'buttons' | 'form' | 'none';
   /** Checked after every `run`: an answer closes the dialog with it. */
   readonly closeWhen?: () => A | undefined;
 }
@@ -34,6 +41,9 @@ const BUTTON_KEYS = new Set(['Enter', ' ', 'Tab']);
 function isProjectKey(event: KeyboardEvent): boolean {
   return (event.ctrlKey || event.metaKey) && ['s', 'o'].includes(event.key.toLowerCase());
 }
+
+/** The dialogs shown, the last on top: only that one takes the keys. */
+const shown: HTMLElement[] = [];
 
 /** Shows the dialog; resolves with the answer of the button pressed (or Escape), once it closed. */
 export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
@@ -50,12 +60,12 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
   title.textContent = options.title;
   panel.setAttribute('aria-labelledby', title.id);
   const text = document.createElement('p');
-  text.textContent = options.text;
+  text.textContent = options.text ?? '';
   const body = document.createElement('div');
   body.className = 'dlg-body';
   const row = document.createElement('div');
   row.className = 'dlg-buttons';
-  panel.append(title, text, body, row);
+  panel.append(title, ...(options.text === undefined ? [] : [text]), body, row);
   back.append(panel);
   const drawBody = () => {
     if (options.body) body.replaceChildren(options.body());
@@ -65,14 +75,17 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
   const before = document.activeElement;
   return new Promise<A>((resolve) => {
     const finish = (answer: A) => {
+      // A run that ends after Escape closed the dialog must not close it twice.
+      if (!shown.includes(back)) return;
       removeEventListener('keydown', onKey, true);
       removeEventListener('keyup', onKey, true);
+      shown.splice(shown.indexOf(back), 1);
       back.remove();
       if (before instanceof HTMLElement) before.focus();
       resolve(answer);
     };
     const onKey = (event: KeyboardEvent) => {
-      if (isProjectKey(event)) return;
+      if (isProjectKey(event) || shown.at(-1) !== back) return;
       if (event.key === 'Escape' && options.escape !== undefined) {
         event.preventDefault();
         event.stopPropagation();
@@ -80,7 +93,8 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
         return;
       }
       const onButton = event.target instanceof Node && row.contains(event.target);
-      if (options.keys !== 'none' && onButton && BUTTON_KEYS.has(event.key)) {
+      const onControl = options.keys === 'form' && event.target instanceof Node && body.contains(event.target);
+      if (onControl || (options.keys !== 'none' && onButton && BUTTON_KEYS.has(event.key))) {
         event.stopPropagation();
         return;
       }
@@ -92,10 +106,11 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = spec.label;
+      if (spec.id) button.id = spec.id;
       button.addEventListener('click', async () => {
         if (spec.answer !== undefined) return finish(spec.answer);
         if (!spec.run) return;
-        for (const b of buttons) b.disabled = true;
+        buttons.forEach((b, i) => (b.disabled = !options.buttons[i]!.duringRun));
         try {
           await spec.run();
         } finally {
@@ -112,6 +127,7 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
     addEventListener('keydown', onKey, true);
     addEventListener('keyup', onKey, true);
     document.body.append(back);
+    shown.push(back);
     const focused = buttons[options.buttons.findIndex((spec) => spec.focus)];
     (focused ?? panel).focus();
   });

@@ -1,0 +1,226 @@
+// Exports from the running editor through the real host in browser mode: the toolbar's button, the
+// dialog's own controls and keys, pickers answered by the scripted stand-in, real files read back
+// here, and the editor's state read through its test hook.
+import type { Page } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { expect, startHost, stopHost, test, type ServedHost } from './host';
+import { setProject, SR, type ProjectSpec } from './mixProject';
+import { homeEnv } from './testHome';
+
+interface Home {
+  readonly root: string;
+  readonly host: ServedHost;
+  /** The pickers the host was asked to show, in order. */
+  shown(): Array<Record<string, unknown>>;
+}
+
+const homes: Home[] = [];
+
+/** A host of the test's own whose pickers answer `picks` in order. */
+async function startHome(picks: (root: string) => Array<[string, string | null]>): Promise<Home> {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-export-e2e-'));
+  const script = path.join(root, 'dialogs.json');
+  fs.writeFileSync(script, JSON.stringify(picks(root).map(([dialog, answer]) => ({ dialog, answer }))));
+  const host = await startHost(['--test-dialogs', script], homeEnv(root));
+  const shownLog = `${script}.shown`;
+  const shown = () =>
+    fs.existsSync(shownLog)
+      ? fs
+          .readFileSync(shownLog, 'utf8')
+          .trim()
+          .split('\n')
+          .map((line) => JSON.parse(line) as Record<string, unknown>)
+      : [];
+  const home = { root, host, shown };
+  homes.push(home);
+  return home;
+}
+
+test.afterEach(async () => {
+  for (const home of homes.splice(0)) {
+    await stopHost(home.host);
+    fs.rmSync(home.root, { recursive: true, force: true });
+  }
+});
+
+// 120 BPM: two beats a second. A 5 s tone that rises in level, so every frame differs from its neighbours.
+const PROJECT: ProjectSpec = {
+  songs: [{ id: 'song.wav', seconds: 5, bpm: null, signal: 'ramp', level: 0.15 }],
+  tracks: [{}],
+  clips: [{ sourceId: 'song.wav' }],
+};
+
+async function openEditor(page: Page, home: Home, markers: Array<[number, string]> = []): Promise<void> {
+  await page.goto(home.host.url);
+  await expect(page).toHaveTitle('Untitled — Wavelorn');
+  await setProject(page, PROJECT);
+  await page.evaluate((markers) => {
+    wavelorn.state.markers = markers.map(([sec, name], i) => ({ id: `m${i}`, beat: sec * 2, name }));
+  }, markers);
+}
+
+const dialog = (page: Page) => page.getByRole('dialog', { name: 'Export mix' });
+const toast = (page: Page) => page.locator('#toast');
+
+async function openExport(page: Page): Promise<void> {
+  await page.getByRole('button', { name: '⤓ Export' }).click();
+  await expect(dialog(page)).toBeVisible();
+}
+
+/** The format, sample rate, channels, bits and frames of a WAV file as ffprobe reads it, and its samples. */
+function readWav(file: string) {
+  const probe = JSON.parse(
+    execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file], { encoding: 'utf8' }),
+  ) as { streams: Array<Record<string, string | number>> };
+  const stream = probe.streams[0]!;
+  const bytes = fs.readFileSync(file);
+  return {
+    codec: stream.codec_name,
+    rate: Number(stream.sample_rate),
+    channels: stream.channels,
+    bits: stream.bits_per_sample,
+    frames: Number(stream.duration_ts),
+    samples: bytes.subarray(44),
+  };
+}
+
+test("one WAV of the whole project, named as typed with the format's extension, read back as rendered", async ({
+  page,
+}) => {
+  const home = await startHome((root) => [['pick_save_path', `${root}/out/Party.wav`]]);
+  await openEditor(page, home);
+  await page.evaluate(() => wavelorn.editor.selection.add('c1'));
+
+  // Escape closes the dialog and leaves the selection alone.
+  await openExport(page);
+  await page.keyboard.press('Escape');
+  await expect(dialog(page)).toBeHidden();
+  expect(await page.evaluate(() => [...wavelorn.editor.selection])).toEqual(['c1']);
+
+  await openExport(page);
+  const form = dialog(page);
+  await form.locator('#exFormat').selectOption('wav');
+  await form.locator('#exBits').selectOption('24');
+  await form.locator('#exRate').selectOption('48000');
+  await form.locator('#exName').fill('Party.MP3');
+  await expect(form.locator('#exInfo')).toHaveText('0:05 long · about 1.4 MB');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText('Exported Party.wav (1.4 MB)');
+  await expect(dialog(page)).toBeHidden();
+
+  expect(home.shown()).toEqual([
+    { dialog: 'pick_save_path', suggested: 'Party.wav', filterName: 'WAV audio', extensions: ['wav'] },
+  ]);
+  const wav = readWav(`${home.root}/out/Party.wav`);
+  // 5 s and the one frame the render adds; no effects, no tail.
+  expect(wav).toMatchObject({ codec: 'pcm_s24le', rate: 48000, channels: 2, bits: 24, frames: 5 * SR + 1 });
+  const rendered = await page.evaluate(async () => {
+    const buffer = await wavelorn.playback.renderMix(48000, 0, 10);
+    return Array.from(buffer.getChannelData(0));
+  });
+  const at = (frame: number) => wav.samples.readIntLE(frame * 6, 3) / 8388607;
+  for (const frame of [1000, 96000, 200000, 239000]) expect(at(frame)).toBeCloseTo(rendered[frame]!, 6);
+  expect(await page.evaluate(() => wavelorn.exportSettings())).toMatchObject({
+    name: 'Party.MP3',
+    bits: 24,
+    rate: 48000,
+  });
+});
+
+test('separate tracks at the markers: replace, keep both, cancel; joined they are the one-file export', async ({
+  page,
+}) => {
+  const home = await startHome((root) => [
+    ['pick_save_path', `${root}/whole.wav`],
+    ['pick_folder', `${root}/tracks`],
+    ['pick_folder', `${root}/tracks`],
+    ['pick_folder', `${root}/tracks`],
+  ]);
+  const tracks = `${home.root}/tracks`;
+  fs.mkdirSync(tracks);
+  fs.writeFileSync(`${tracks}/02 - A-B- live-.wav`, 'mine');
+  await openEditor(page, home, [
+    [1.5, 'A/B: live?'],
+    [3, 'Last'],
+  ]);
+
+  await openExport(page);
+  await dialog(page).locator('#exRate').selectOption('48000');
+  await dialog(page).getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(/^Exported whole\.wav/);
+
+  await openExport(page);
+  await dialog(page).locator('#exSplit').selectOption('markers');
+  await expect(dialog(page).locator('#exName')).toBeHidden();
+  await expect(dialog(page).locator('#exInfo')).toHaveText(
+    '0:05 long · about 1.4 MB · 3 tracks (01 - Intro.wav, …) into a folder you choose',
+  );
+  const replace = page.getByRole('dialog', { name: '“02 - A-B- live-.wav” already exists' });
+  await dialog(page).getByRole('button', { name: 'Export…' }).click();
+  await replace.getByRole('button', { name: 'Cancel' }).click();
+  expect(fs.readdirSync(tracks)).toEqual(['02 - A-B- live-.wav']);
+
+  await dialog(page).getByRole('button', { name: 'Export…' }).click();
+  await replace.getByRole('button', { name: 'Keep both' }).click();
+  await expect(toast(page)).toHaveText('Exported 3 tracks into "tracks" (1.4 MB)');
+  expect(fs.readdirSync(tracks).sort()).toEqual([
+    '01 - Intro.wav',
+    '02 - A-B- live- (1).wav',
+    '02 - A-B- live-.wav',
+    '03 - Last.wav',
+  ]);
+  expect(fs.readFileSync(`${tracks}/02 - A-B- live-.wav`, 'utf8')).toBe('mine');
+
+  const whole = readWav(`${home.root}/whole.wav`).samples;
+  const parts = ['01 - Intro.wav', '02 - A-B- live- (1).wav', '03 - Last.wav'].map((name) =>
+    readWav(`${tracks}/${name}`),
+  );
+  expect(parts.map((part) => part.frames)).toEqual([1.5 * SR, 1.5 * SR, 2 * SR + 1]);
+  expect(Buffer.concat(parts.map((part) => part.samples)).equals(whole)).toBe(true);
+
+  await openExport(page);
+  await dialog(page).getByRole('button', { name: 'Export…' }).click();
+  await page
+    .getByRole('dialog', { name: '3 of these files already exist' })
+    .getByRole('button', { name: 'Replace' })
+    .click();
+  await expect(toast(page)).toHaveText('Exported 3 tracks into "tracks" (1.4 MB)');
+  expect(readWav(`${tracks}/02 - A-B- live-.wav`).frames).toBe(1.5 * SR);
+});
+
+test('track list and cue sheet byte for byte; a failed save says why and Export… works again', async ({ page }) => {
+  const home = await startHome((root) => [
+    ['pick_save_path', `${root}/lists/Untitled - track list.txt`],
+    ['pick_save_path', `${root}/lists/Untitled - track list.cue`],
+    ['pick_save_path', `${root}/blocker/mix.wav`],
+  ]);
+  fs.writeFileSync(`${home.root}/blocker`, 'a file where a folder would be');
+  await openEditor(page, home, [
+    [1.5, 'Say "hi"'],
+    [2, ''],
+  ]);
+  await openExport(page);
+  await dialog(page).getByRole('button', { name: 'Save track list (.txt)…' }).click();
+  await expect(toast(page)).toHaveText('Saved "Untitled - track list.txt"');
+  await dialog(page).getByRole('button', { name: 'Save cue sheet (.cue)…' }).click();
+  await expect(toast(page)).toHaveText('Saved "Untitled - track list.cue"');
+  expect(fs.readFileSync(`${home.root}/lists/Untitled - track list.txt`, 'latin1')).toBe(
+    'Untitled\r\n\r\n01. [0:00] Intro\r\n02. [0:02] Say "hi"\r\n03. [0:02] Track 3\r\n',
+  );
+  expect(fs.readFileSync(`${home.root}/lists/Untitled - track list.cue`, 'latin1')).toBe(
+    'TITLE "Untitled"\r\nPERFORMER "Tolvanne"\r\nFILE "wavelorn-mix.wav" WAVE\r\n' +
+      '  TRACK 01 AUDIO\r\n    TITLE "Intro"\r\n    INDEX 01 00:00:00\r\n' +
+      `  TRACK 02 AUDIO\r\n    TITLE "Say 'hi'"\r\n    INDEX 01 00:01:38\r\n` +
+      '  TRACK 03 AUDIO\r\n    TITLE "Track 3"\r\n    INDEX 01 00:02:00\r\n',
+  );
+
+  const go = dialog(page).getByRole('button', { name: 'Export…' });
+  await go.click();
+  await expect(dialog(page).locator('#exProgress')).toHaveText(/^Export failed: .+/);
+  await expect(go).toBeEnabled();
+  await expect(dialog(page)).toBeVisible();
+});
