@@ -4,48 +4,12 @@
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 
-import { expect, startHost, stopHost, test, type ServedHost } from './host';
+import { expect, test } from './host';
 import { setProject, SR, type ProjectSpec } from './mixProject';
-import { homeEnv } from './testHome';
+import { startHome, stopHomes, type Home } from './scriptedHome';
 
-interface Home {
-  readonly root: string;
-  readonly host: ServedHost;
-  /** The pickers the host was asked to show, in order. */
-  shown(): Array<Record<string, unknown>>;
-}
-
-const homes: Home[] = [];
-
-/** A host of the test's own whose pickers answer `picks` in order. */
-async function startHome(picks: (root: string) => Array<[string, string | null]>): Promise<Home> {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-export-e2e-'));
-  const script = path.join(root, 'dialogs.json');
-  fs.writeFileSync(script, JSON.stringify(picks(root).map(([dialog, answer]) => ({ dialog, answer }))));
-  const host = await startHost(['--test-dialogs', script], homeEnv(root));
-  const shownLog = `${script}.shown`;
-  const shown = () =>
-    fs.existsSync(shownLog)
-      ? fs
-          .readFileSync(shownLog, 'utf8')
-          .trim()
-          .split('\n')
-          .map((line) => JSON.parse(line) as Record<string, unknown>)
-      : [];
-  const home = { root, host, shown };
-  homes.push(home);
-  return home;
-}
-
-test.afterEach(async () => {
-  for (const home of homes.splice(0)) {
-    await stopHost(home.host);
-    fs.rmSync(home.root, { recursive: true, force: true });
-  }
-});
+test.afterEach(stopHomes);
 
 // 120 BPM: two beats a second. A 5 s tone that rises in level, so every frame differs from its neighbours.
 const PROJECT: ProjectSpec = {
@@ -91,7 +55,7 @@ function readWav(file: string) {
 test("one WAV of the whole project, named as typed with the format's extension, read back as rendered", async ({
   page,
 }) => {
-  const home = await startHome((root) => [['pick_save_path', `${root}/out/Party.wav`]]);
+  const home = await startHome('export', (root) => [['pick_save_path', `${root}/out/Party.wav`]]);
   await openEditor(page, home);
   await page.evaluate(() => wavelorn.editor.selection.add('c1'));
 
@@ -134,7 +98,7 @@ test("one WAV of the whole project, named as typed with the format's extension, 
 test('separate tracks at the markers: replace, keep both, cancel; joined they are the one-file export', async ({
   page,
 }) => {
-  const home = await startHome((root) => [
+  const home = await startHome('export', (root) => [
     ['pick_save_path', `${root}/whole.wav`],
     ['pick_folder', `${root}/tracks`],
     ['pick_folder', `${root}/tracks`],
@@ -193,7 +157,7 @@ test('separate tracks at the markers: replace, keep both, cancel; joined they ar
 });
 
 test('track list and cue sheet byte for byte; a failed save says why and Export… works again', async ({ page }) => {
-  const home = await startHome((root) => [
+  const home = await startHome('export', (root) => [
     ['pick_save_path', `${root}/lists/Untitled - track list.txt`],
     ['pick_save_path', `${root}/lists/Untitled - track list.cue`],
     ['pick_save_path', `${root}/blocker/mix.wav`],

@@ -3,55 +3,17 @@
 // stand-in, the page's own buttons, keys and dialogs, and its state read through the test hook.
 import type { Page } from '@playwright/test';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { deflateRawSync, inflateRawSync } from 'node:zlib';
 
-import { expect, startHost, stopHost, test, type ServedHost } from './host';
-import { homeEnv } from './testHome';
+import { expect, test } from './host';
+import { startHome, stopHomes, type Home } from './scriptedHome';
 import { floatWavBytes } from '../../page/src/audio/testing/floatWav';
 import type {} from '../../page/src/testHook';
 
 type Desktop = typeof import('../../page/desktop');
 
-interface Home {
-  readonly root: string;
-  readonly host: ServedHost;
-  /** The pickers the host was asked to show, in order. */
-  shown(): Array<Record<string, unknown>>;
-}
-
-const homes: Home[] = [];
-
-/** A host of the test's own whose pickers answer `picks` in order; `prepare` makes its files first. */
-async function startHome(picks: (root: string) => Array<[string, string | null]>, prepare?: (root: string) => void) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-projects-e2e-'));
-  prepare?.(root);
-  const script = path.join(root, 'dialogs.json');
-  fs.writeFileSync(script, JSON.stringify(picks(root).map(([dialog, answer]) => ({ dialog, answer }))));
-  const host = await startHost(['--test-dialogs', script], homeEnv(root));
-  const home: Home = {
-    root,
-    host,
-    shown: () =>
-      fs.existsSync(`${script}.shown`)
-        ? fs
-            .readFileSync(`${script}.shown`, 'utf8')
-            .trim()
-            .split('\n')
-            .map((line) => JSON.parse(line) as Record<string, unknown>)
-        : [],
-  };
-  homes.push(home);
-  return home;
-}
-
-test.afterEach(async () => {
-  for (const home of homes.splice(0)) {
-    await stopHost(home.host);
-    fs.rmSync(home.root, { recursive: true, force: true });
-  }
-});
+test.afterEach(stopHomes);
 
 /** A short float WAV; its length sets its size, so songs of other lengths differ in size. */
 function song(file: string, seconds: number): number {
@@ -173,6 +135,7 @@ test.describe('saving', () => {
     page,
   }) => {
     const home = await startHome(
+      'projects',
       (root) => [
         ['pick_open_file', `${root}/Projects/Start.kalvoren`],
         ['pick_save_path', `${root}/Desktop/My Mix.kalvoren`],
@@ -220,6 +183,7 @@ test.describe('saving', () => {
 
   test('does not ask again about a song declined; Save as asks afresh and copies every song', async ({ page }) => {
     const home = await startHome(
+      'projects',
       (root) => [
         ['pick_open_file', `${root}/Projects/Start.kalvoren`],
         ['pick_save_path', `${root}/Sets/Set.kalvoren`],
@@ -266,7 +230,7 @@ test.describe('saving', () => {
   });
 
   test('asks nothing about songs for a project without clips', async ({ page }) => {
-    const home = await startHome((root) => [['pick_save_path', `${root}/Empty.kalvoren`]]);
+    const home = await startHome('projects', (root) => [['pick_save_path', `${root}/Empty.kalvoren`]]);
     await openEditor(page, home);
     await page.keyboard.press('Control+S');
     await expect(toast(page)).toHaveText('Saved "Empty"');
@@ -288,6 +252,7 @@ test.describe('opening', () => {
     page,
   }) => {
     const home = await startHome(
+      'projects',
       (root) => [
         ['pick_open_file', `${root}/Sets/Moved.kalvoren`],
         ['pick_folder', `${root}/NewDisk/Lib`],
@@ -336,6 +301,7 @@ test.describe('opening', () => {
     page,
   }) => {
     const home = await startHome(
+      'projects',
       (root) => [['pick_open_file', `${root}/Sets/Gaps.kalvoren`]],
       (root) => {
         song(`${root}/Music/here.wav`, 0.6);
@@ -396,6 +362,7 @@ test.describe('opening', () => {
 
   test('keeps each of two songs of one name on its own clips, whichever is found first', async ({ page, context }) => {
     const home = await startHome(
+      'projects',
       (root) => [
         ['pick_save_path', `${root}/Sets/Twins.kalvoren`],
         ['pick_open_file', `${root}/Sets/Twins.kalvoren`],
@@ -446,6 +413,7 @@ test.describe('opening', () => {
  */
 async function liveWithChanges(page: Page, first: () => Promise<void> = async () => {}): Promise<Home> {
   const home = await startHome(
+    'projects',
     (root) => [['pick_open_file', `${root}/Sets/Live.kalvoren`]],
     (root) => {
       song(`${root}/Music/a.wav`, 0.6);
@@ -532,6 +500,7 @@ test('the recent list keeps the last 10 projects, a path once in any letter case
 }) => {
   const names = [...Array.from({ length: 11 }, (_, i) => `Set ${i + 1}`), 'SET 3'];
   const home = await startHome(
+    'projects',
     (root) => names.map((name) => ['pick_open_file', `${root}/Sets/${name}.kalvoren`]),
     (root) => {
       for (const name of names) projectFile(`${root}/Sets/${name}.kalvoren`, []);
