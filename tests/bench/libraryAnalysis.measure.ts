@@ -3,7 +3,7 @@
 // three-minute songs (MP3, 128 kbit/s, 44.1 kHz stereo), once with the analysis worker and once
 // measured on the page's own thread. Figures go to the console and to
 // $WAVELORN_BUILD_DIR/bench/library-analysis.json.
-import type { Browser, CDPSession, Page } from '@playwright/test';
+import type { Browser, Page } from '@playwright/test';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,6 +13,7 @@ import { promisify } from 'node:util';
 import { startHost, test } from '../e2e/host';
 import { loadSourceModules } from '../e2e/sourcesPage';
 import { homeEnv } from '../e2e/testHome';
+import { memorySampler } from './memory';
 
 declare global {
   var longTasks: number[];
@@ -20,7 +21,6 @@ declare global {
 
 const SONGS = 50;
 const SECONDS = 180;
-const SAMPLE_MS = 250;
 const out = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'bench');
 // Made once; the name changes with the songs' recipe.
 const folder = path.join(out, 'library-songs-2');
@@ -63,50 +63,6 @@ async function makeSongs(): Promise<void> {
       }),
     );
   }
-}
-
-function rssMb(pid: number): number {
-  try {
-    const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-    return Number(/VmRSS:\s+(\d+) kB/.exec(status)?.[1] ?? 0) / 1024;
-  } catch {
-    return 0;
-  }
-}
-
-interface ProcessInfo {
-  type: string;
-  id: number;
-}
-
-/** Samples the renderers' resident memory and the page's JS heap until stopped; keeps the peaks. */
-function memorySampler(browserSession: CDPSession, pageSession: CDPSession) {
-  let peakRss = 0;
-  let peakHeap = 0;
-  let running = true;
-  const sample = async () => {
-    const { processInfo } = (await browserSession.send('SystemInfo.getProcessInfo')) as { processInfo: ProcessInfo[] };
-    const rss = processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + rssMb(p.id), 0);
-    const { metrics } = await pageSession.send('Performance.getMetrics');
-    const heap = (metrics.find((m) => m.name === 'JSHeapUsedSize')?.value ?? 0) / 2 ** 20;
-    peakRss = Math.max(peakRss, rss);
-    peakHeap = Math.max(peakHeap, heap);
-    return rss;
-  };
-  const loop = (async () => {
-    while (running) {
-      await sample();
-      await new Promise((resolve) => setTimeout(resolve, SAMPLE_MS));
-    }
-  })();
-  return {
-    sample,
-    async stop() {
-      running = false;
-      await loop;
-      return { peakRss, peakHeap };
-    },
-  };
 }
 
 async function measure(browser: Browser, url: string, withWorker: boolean) {

@@ -2,7 +2,7 @@
 // dialog's own controls and keys, pickers answered by the scripted stand-in, real files read back
 // here, and the editor's state read through its test hook.
 import type { Page } from '@playwright/test';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 
 import { expect, test } from './host';
@@ -35,20 +35,24 @@ async function openExport(page: Page): Promise<void> {
   await expect(dialog(page)).toBeVisible();
 }
 
-/** The format, sample rate, channels, bits and frames of a WAV file as ffprobe reads it, and its samples. */
-function readWav(file: string) {
-  const probe = JSON.parse(
+/** The first stream of an audio file as ffprobe reads it. */
+function probe(file: string): Record<string, string | number> {
+  const found = JSON.parse(
     execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file], { encoding: 'utf8' }),
   ) as { streams: Array<Record<string, string | number>> };
-  const stream = probe.streams[0]!;
-  const bytes = fs.readFileSync(file);
+  return found.streams[0]!;
+}
+
+/** The codec, sample rate, channels, bits and frames of a WAV file as ffprobe reads it, and its samples. */
+function readWav(file: string) {
+  const stream = probe(file);
   return {
     codec: stream.codec_name,
     rate: Number(stream.sample_rate),
     channels: stream.channels,
     bits: stream.bits_per_sample,
     frames: Number(stream.duration_ts),
-    samples: bytes.subarray(44),
+    samples: fs.readFileSync(file).subarray(44),
   };
 }
 
@@ -187,4 +191,97 @@ test('track list and cue sheet byte for byte; a failed save says why and Export�
   await expect(dialog(page).locator('#exProgress')).toHaveText(/^Export failed: .+/);
   await expect(go).toBeEnabled();
   await expect(dialog(page)).toBeVisible();
+});
+
+/** The integrated loudness of a file as ffmpeg's EBU R128 filter measures it. */
+function loudness(file: string): number {
+  const run = spawnSync('ffmpeg', ['-nostats', '-i', file, '-af', 'ebur128', '-f', 'null', '-'], { encoding: 'utf8' });
+  const summary = run.stderr.slice(run.stderr.lastIndexOf('Summary:'));
+  return Number(/I:\s+(-?[\d.]+) LUFS/.exec(summary)![1]);
+}
+
+test('AIFF and MP3 read back, the loop region with the loop off, the form keeping each format to its choices', async ({
+  page,
+}) => {
+  const home = await startHome('export', (root) => [
+    ['pick_save_path', `${root}/loop.aiff`],
+    ['pick_save_path', `${root}/loop.mp3`],
+  ]);
+  await openEditor(page, home);
+  await page.evaluate(() => (wavelorn.editor.loop = { on: false, start: 2, end: 6 }));
+  await openExport(page);
+  const form = dialog(page);
+  await form.locator('#exBits').selectOption('32');
+  await form.locator('#exRate').selectOption('88200');
+  await form.locator('#exFormat').selectOption('aiff');
+  await expect(form.locator('#exBits')).toHaveValue('24');
+  await expect(form.locator('#exBits option[value="32"]')).toBeDisabled();
+  await form.locator('#exRange').selectOption('loop');
+  await expect(form.locator('#exInfo')).toHaveText('0:02 long · about 1.0 MB');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(/^Exported loop\.aiff \(1\.0 MB\)$/);
+  expect(probe(`${home.root}/loop.aiff`)).toMatchObject({
+    codec_name: 'pcm_s24be',
+    sample_rate: '88200',
+    channels: 2,
+    bits_per_sample: 24,
+    duration_ts: 2 * 88200 + 1,
+  });
+
+  await openExport(page);
+  await expect(form.locator('#exRange')).toHaveValue('loop');
+  await form.locator('#exFormat').selectOption('mp3');
+  await expect(form.locator('#exRate')).toHaveValue('44100');
+  await expect(form.locator('#exBits')).toBeHidden();
+  await form.locator('#exKbps').selectOption('192');
+  await expect(form.locator('#exInfo')).toHaveText('0:02 long · about 0.0 MB');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(/^Exported loop\.mp3 \(0\.0 MB\)$/);
+  const mp3 = probe(`${home.root}/loop.mp3`);
+  expect(mp3).toMatchObject({ codec_name: 'mp3', sample_rate: '44100', channels: 2, bit_rate: '192000' });
+  // The encoder adds its delay and fills the last frame.
+  expect(Number(mp3.duration)).toBeGreaterThanOrEqual(2);
+  expect(Number(mp3.duration)).toBeLessThan(2.1);
+});
+
+test('Normalize brings the peak to −0.3 dBFS; mastering reaches its loudness target', async ({ page }) => {
+  const home = await startHome('export', (root) => [
+    ['pick_save_path', `${root}/normal.wav`],
+    ['pick_save_path', `${root}/stream.wav`],
+  ]);
+  await page.goto(home.host.url);
+  await expect(page).toHaveTitle('Untitled — Wavelorn');
+  await setProject(page, {
+    songs: [{ id: 'tone.wav', seconds: 4, bpm: null, signal: 'sine', freq: 440, level: 0.05 }],
+    tracks: [{}],
+    clips: [{ sourceId: 'tone.wav' }],
+  });
+  await openExport(page);
+  const form = dialog(page);
+  await form.locator('#exBits').selectOption('32');
+  await form.locator('#exNormalize').check();
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(/^Exported normal\.wav/);
+  const samples = fs.readFileSync(`${home.root}/normal.wav`).subarray(44);
+  let peak = 0;
+  for (let i = 0; i < samples.length; i += 4) peak = Math.max(peak, Math.abs(samples.readFloatLE(i)));
+  expect(20 * Math.log10(peak)).toBeCloseTo(-0.3, 4);
+
+  await openExport(page);
+  await form.locator('#exMaster').selectOption('stream');
+  await expect(form.locator('#exNormalize')).toBeDisabled();
+  await expect(form.locator('#exNormalize')).toHaveAttribute(
+    'title',
+    "Mastering sets the level — Normalize isn't needed",
+  );
+  await form.getByRole('button', { name: 'Measure loudness' }).click();
+  await expect(form.locator('#exMeasured')).toHaveText(
+    /^Mix now: -\d+\.\d LUFS, peak -\d+\.\d dBTP · mastering will make it \d+\.\d dB louder$/,
+  );
+  await form.locator('#exBits').selectOption('24');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(
+    /^Exported stream\.wav \(\d\.\d MB\) — mastered from -\d+\.\d to -14\.\d LUFS, peak/,
+  );
+  expect(loudness(`${home.root}/stream.wav`)).toBeCloseTo(-14, 0);
 });
