@@ -46,6 +46,7 @@ import { renderLibrary, updateLibRow } from './ui/libraryPanel';
 import { isPreviewing, previewSrc, previewTime } from './ui/libraryPreview';
 import { libRows, shownSongs } from './ui/libraryRows';
 import { activeLibId } from './ui/libraryState';
+import { renderHeaders } from './ui/trackHeaders';
 
 export const testHook = {
   state,
@@ -98,6 +99,7 @@ export const testHook = {
   meterList,
   meterLevel,
   renderProps,
+  renderHeaders,
   providePanelHooks,
   /** The library's songs in library order, its label and folder. */
   library,

@@ -173,3 +173,26 @@ test('the automation menu counts points, shows one lane and clears a line', asyn
   expect(await page.evaluate(() => globalThis.wavelorn.state.tracks[0]!.env?.volume)).toBeUndefined();
   expect(await undoCount(page)).toBe(1);
 });
+
+test('right-click selects a track that is not selected, focuses it and asks for the track menu', async ({ page }) => {
+  const ids = await setUpTracks(page, [{}, {}, {}]);
+  await page.evaluate(() => {
+    const w = globalThis.wavelorn;
+    Object.assign(window, { menus: [] });
+    w.providePanelHooks({
+      openTrackMenu: (t) => (window as unknown as { menus: string[] }).menus.push(t.id),
+    });
+  });
+  const state = () =>
+    page.evaluate(() => ({
+      tracks: [...globalThis.wavelorn.editor.trackSel].sort(),
+      focus: globalThis.wavelorn.editor.focusTrackId,
+      menus: (window as unknown as { menus: string[] }).menus,
+    }));
+  await headerBody(page, 1).click();
+  await headerBody(page, 3).click({ modifiers: ['Shift'] });
+  await headerBody(page, 1).click({ button: 'right' });
+  expect(await state()).toEqual({ tracks: [ids[0], ids[2]].sort(), focus: ids[0], menus: [ids[0]] });
+  await headerBody(page, 2).click({ button: 'right' });
+  expect(await state()).toEqual({ tracks: [ids[1]], focus: ids[1], menus: [ids[0], ids[1]] });
+});
