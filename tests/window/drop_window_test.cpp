@@ -32,12 +32,13 @@ TEST(DropWindow, KeepsTheEditorAndItsWorkWhenAFileOrALinkToAnotherOriginIsDroppe
   const std::string title = "• Set — Wavelorn";
   ASSERT_TRUE(wait_for_title(display, window, title, 60s)) << window_title(display, window) << "\n" << app.output();
 
-  const std::string drops[] = {"file://" + song.string(), "http://127.0.0.1:9/elsewhere.html"};
-  std::size_t refused = 0;
-  for (const auto& address : drops) {
-    ASSERT_TRUE(drop_uri_list(display, window, address + "\r\n", 30s)) << address;
-    EXPECT_TRUE(app.wait_for_output("refused to leave the editor", 30s, ++refused)) << address << "\n" << app.output();
-  }
+  // A file is the page's own to take (it places songs and refuses the rest), so it never navigates.
+  ASSERT_TRUE(drop_uri_list(display, window, "file://" + song.string() + "\r\n", 30s));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(window_title(display, window), title) << app.output();
+  // A link the page does not take would open another page: the window refuses to follow it.
+  ASSERT_TRUE(drop_uri_list(display, window, "http://127.0.0.1:9/elsewhere.html\r\n", 30s));
+  EXPECT_TRUE(app.wait_for_output("refused to leave the editor", 30s)) << app.output();
 
   // The editor with its unsaved work is still there: its title, and the close it holds to ask
   // about that work.
