@@ -1,7 +1,8 @@
 // The master strip in the toolbar: the master volume slider with its value, the limiter switch
 // and the master meter.
 
-import { MASTER_METER, meterList, setMetersLive } from './meterList';
+import { MASTER_METER } from '../audio/playback';
+import { meterList, setMetersLive } from './meterList';
 import { addToToolbar, element } from './toolbar';
 import { dropUndo, pushUndo } from '../edit/editPath';
 import { moveMasterVolume, setMasterVolume, toggleLimiter } from '../edit/master';

@@ -2,9 +2,6 @@
 // the master strip's. The header column rebuilds it whenever it renders; the frame loop paints
 // them (`drawMeters`) while playing and while a level is still falling.
 
-/** The master strip's meter id. */
-export const MASTER_METER = '__master';
-
 export const meterList = new Map<string, HTMLCanvasElement>();
 
 let live = true;
