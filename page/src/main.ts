@@ -10,17 +10,26 @@ import { provideProjectDialogs } from './edit/projectDialogs';
 import { okToClose, okToLeave, openProjectPath, projectFlow } from './edit/projectLife';
 import { offerRecovery } from './edit/recovery';
 import { AUTOSAVE_INTERVAL_MS, autosave, clearAutosave, readAutosaveAtStart } from './model/autosave';
+import { addAllCommands } from './commandSet';
+import { clipboardChanged } from './edit/clipboard';
 import { onAfterEdit, onStart, startEditor } from './model/lifecycle';
 import { showMessagesOn } from './model/messages';
 import { stemDir } from './model/stemTiming';
 import { dirtyChanged, session, setDirty } from './model/session';
 import { installTestHook } from './testHook';
+import { setUpCommandButtons, updateEditTools } from './ui/commandButtons';
+import { openLaneOrClipMenu, openTrackMenu } from './ui/contextMenus';
+import { listenToKeys } from './ui/keyboard';
+import { setUpMenubar } from './ui/menubar';
+import { setUpModeLists } from './ui/modeLists';
+import { providePanelHooks } from './ui/panelHooks';
+import { setUpPanelSizes } from './ui/panelSizes';
+import { provideTimelineHooks } from './ui/timelineHooks';
 import { updateEmptyHint } from './ui/emptyHint';
 import { renderLibrary, setUpLibraryPanel, updateLibRow, updateReopenButton } from './ui/libraryPanel';
 import { isPreviewed } from './ui/libraryPreview';
 import { activeLibChanged } from './ui/libraryState';
 import { setUpExportButton } from './ui/exportDialog';
-import { setUpProjectControls } from './ui/projectControls';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
 import { showProjectTitle } from './ui/projectTitle';
@@ -41,7 +50,6 @@ dirtyChanged.listen((unsaved) => {
 });
 onAfterEdit('emptyHint', updateEmptyHint);
 provideProjectDialogs(projectDialogs);
-setUpProjectControls();
 followEdits();
 followStretches();
 followProps();
@@ -59,6 +67,20 @@ provideSourceHooks({
 
 onStart('setUp', () => setUpLibraryPanel(document.getElementById('library')!));
 activeLibChanged.listen(() => renderProps());
+
+addAllCommands();
+listenToKeys();
+providePanelHooks({ updateEditTools, openTrackMenu });
+provideTimelineHooks({ openLaneMenu: openLaneOrClipMenu });
+clipboardChanged.listen(updateEditTools);
+
+onStart('setUp', () => {
+  const element = (id: string) => document.getElementById(id)!;
+  setUpPanelSizes(element('headerHandle'), element('bottomSplitter'));
+  setUpMenubar(element('menubar'));
+  setUpModeLists(element('modeLists'));
+  setUpCommandButtons();
+});
 
 onStart('session', () => {
   readAutosaveAtStart();

@@ -47,6 +47,7 @@ import { isPreviewing, previewSrc, previewTime } from './ui/libraryPreview';
 import { libRows, shownSongs } from './ui/libraryRows';
 import { activeLibId } from './ui/libraryState';
 import { renderHeaders } from './ui/trackHeaders';
+import { allCommands, hintOf, labelOf } from './ui/commands';
 
 export const testHook = {
   state,
@@ -119,6 +120,17 @@ export const testHook = {
   },
   /** The remembered export choices. */
   exportSettings,
+  /** Every registered command as the menus and the keys see it now. */
+  commands: () =>
+    allCommands().map((cmd) => ({
+      id: cmd.id,
+      label: labelOf(cmd),
+      keys: cmd.keys ?? [],
+      hint: hintOf(cmd) ?? null,
+      context: cmd.context ?? 'editor',
+      groups: (cmd.place ?? []).flatMap((p) => (p.group ? [p.group] : [])),
+      buttons: (cmd.place ?? []).flatMap((p) => (p.button ? [p.button.id] : [])),
+    })),
 };
 
 export type TestHook = typeof testHook;

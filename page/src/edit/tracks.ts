@@ -20,13 +20,23 @@ export function addTrack(name?: string, index: number = state.tracks.length): Tr
   return track;
 }
 
-/** "+ Track": a new track at the bottom, focused, as one undo step. */
-export function addTrackAtBottom(): Track {
+/** A new track at `index`, focused, as one undo step. */
+function addFocusedTrack(index: number): Track {
   return edit({ tracks: true, selection: true }, () => {
-    const track = addTrack();
+    const track = addTrack(undefined, index);
     editor.focusTrackId = track.id;
     return track;
   });
+}
+
+/** "+ Track" and "Add track": a new track at the bottom. */
+export function addTrackAtBottom(): Track {
+  return addFocusedTrack(state.tracks.length);
+}
+
+/** "Add track below": a new track right under `t`. */
+export function addTrackBelow(t: Track): Track {
+  return addFocusedTrack(state.tracks.indexOf(t) + 1);
 }
 
 /** The tracks a header button of `t` acts on: all selected tracks when `t` is one of several. */

@@ -1,6 +1,8 @@
 // Modal panels inside the page: one question, a row of buttons, and the flow that showed it waits
 // for the answer. While one is open the rest of the page takes no pointer and no keys (Ctrl+S and
-// Ctrl+O excepted, which work everywhere).
+// Ctrl+O excepted, which work everywhere): it joins the key handling at the questions' step.
+
+import { addKeyLayer } from './keyboard';
 
 export interface DialogButton<A> {
   readonly label: string;
@@ -77,7 +79,7 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
     const finish = (answer: A) => {
       // A run that ends after Escape closed the dialog must not close it twice.
       if (!shown.includes(back)) return;
-      removeEventListener('keydown', onKey, true);
+      stopKeys();
       removeEventListener('keyup', onKey, true);
       shown.splice(shown.indexOf(back), 1);
       back.remove();
@@ -123,8 +125,11 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
       return button;
     });
     row.append(...buttons);
-    // Both: a button pressed with the space bar is pressed when the key comes up.
-    addEventListener('keydown', onKey, true);
+    // Key ups too: a button pressed with the space bar is pressed when the key comes up.
+    const stopKeys = addKeyLayer('questions', (event) => {
+      onKey(event);
+      return true;
+    });
     addEventListener('keyup', onKey, true);
     document.body.append(back);
     shown.push(back);

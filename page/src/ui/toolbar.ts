@@ -1,10 +1,10 @@
-// The toolbar's controls, each group added by the part it belongs to, left of the status line.
+// The toolbar's controls, each group added by the part it belongs to, left of the clock.
 
 /** Adds a group of controls to the toolbar, after those added before it. */
 export function addToToolbar(group: HTMLElement): void {
   const toolbar = document.getElementById('toolbar');
   if (!toolbar) return;
-  toolbar.insertBefore(group, toolbar.querySelector('.spacer'));
+  toolbar.insertBefore(group, toolbar.querySelector('.clock'));
 }
 
 /** An element with its attributes and children, for building controls. */

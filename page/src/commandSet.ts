@@ -1,0 +1,24 @@
+// Every command of the editor, added to the registry that the menus, the buttons and the keys
+// read. A feature's commands join here with one call (docs/commands.md).
+
+import { addAddonCommands } from './tools/addonCommands';
+import { addClipCommands } from './ui/clipCommands';
+import { addEditCommands } from './ui/editCommands';
+import { addFileCommands } from './ui/fileCommands';
+import { addHelpCommands } from './ui/helpOverlay';
+import { addPlayCommands } from './ui/playCommands';
+import { addTempoCommands } from './ui/tempoCommands';
+import { addTrackCommands } from './ui/trackCommands';
+import { addViewCommands } from './ui/viewCommands';
+
+export function addAllCommands(): void {
+  addFileCommands();
+  addEditCommands();
+  addClipCommands();
+  addTrackCommands();
+  addTempoCommands();
+  addPlayCommands();
+  addViewCommands();
+  addHelpCommands();
+  addAddonCommands();
+}

@@ -1,0 +1,63 @@
+// The Track menu's commands; the same items make the context menus of track headers and lanes.
+// They act on the focused track, which a right-click on a header or lane makes the track clicked.
+
+import { addCommand } from './commands';
+import { resetTrackHeight } from './trackResize';
+import { actOn, addTrackAtBottom, addTrackBelow, deleteTrack, duplicateTrack } from '../edit/tracks';
+import { editor } from '../model/editor';
+import { state, type Track } from '../model/project';
+
+export function focusedTrack(): Track | undefined {
+  return state.tracks.find((t) => t.id === editor.focusTrackId);
+}
+
+/** "track", or "3 tracks" when the focused track is one of three selected. */
+export function tracksWord(t: Track): string {
+  const n = actOn(t).length;
+  return n > 1 ? `${n} tracks` : 'track';
+}
+
+function onFocusedTrack(run: (t: Track) => void): () => void {
+  return () => {
+    const t = focusedTrack();
+    if (t) run(t);
+  };
+}
+
+const focusedWord = () => {
+  const t = focusedTrack();
+  return t ? tracksWord(t) : 'track';
+};
+
+export function addTrackCommands(): void {
+  addCommand({
+    id: 'track.add',
+    label: 'Add track',
+    place: [{ group: 'track.add' }],
+    run: () => void addTrackAtBottom(),
+  });
+  addCommand({
+    id: 'track.duplicate',
+    label: () => `Duplicate ${focusedWord()}`,
+    place: [{ group: 'track.edit' }],
+    run: onFocusedTrack(duplicateTrack),
+  });
+  addCommand({
+    id: 'track.delete',
+    label: () => `Delete ${focusedWord()}`,
+    place: [{ group: 'track.edit' }],
+    run: onFocusedTrack(deleteTrack),
+  });
+  addCommand({
+    id: 'track.addBelow',
+    label: 'Add track below',
+    place: [{ group: 'track.edit' }],
+    run: onFocusedTrack((t) => void addTrackBelow(t)),
+  });
+  addCommand({
+    id: 'track.resetHeight',
+    label: 'Reset track height',
+    place: [{ group: 'track.panels' }],
+    run: onFocusedTrack((t) => resetTrackHeight(state.tracks.indexOf(t))),
+  });
+}

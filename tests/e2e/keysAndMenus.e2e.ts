@@ -1,0 +1,269 @@
+// The editor's keys, menus and buttons, driven with real key presses and the pointer in the
+// running editor, its state read through the page's test hook.
+import type { Page } from '@playwright/test';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { inflateRawSync } from 'node:zlib';
+
+import { openEditor } from './editorPage';
+import { addClips, chooseFromMenubar, selection } from './menuPage';
+import { expect, startHost, stopHost, test, type ServedHost } from './host';
+import { homeEnv } from './testHome';
+
+const hook = <T>(page: Page, read: () => T) => page.evaluate(read);
+
+test.beforeEach(async ({ page, host }) => {
+  await openEditor(page, host.url);
+});
+
+interface Case {
+  readonly name: string;
+  readonly run: (page: Page) => Promise<void>;
+}
+
+const CASES: readonly Case[] = [
+  {
+    name: 'F8 goes from snap Bar to Off, and from Off to Beat',
+    run: async (page) => {
+      await page.locator('#snapSelect').selectOption('bar');
+      await page.keyboard.press('F8');
+      expect(await hook(page, () => globalThis.wavelorn.editor.snapMode)).toBe('off');
+      await expect(page.locator('#snapSelect')).toHaveValue('off');
+      await expect(page.locator('#toast')).toHaveText('Snap off');
+      await page.keyboard.press('F8');
+      expect(await hook(page, () => globalThis.wavelorn.editor.snapMode)).toBe('beat');
+      await expect(page.locator('#toast')).toHaveText('Snap to beat');
+    },
+  },
+  {
+    name: 'L without a loop region loops four bars from the snapped playhead',
+    run: async (page) => {
+      await page.evaluate(() => {
+        const { editor } = globalThis.wavelorn;
+        editor.loop = { on: false, start: 4, end: 4 };
+        editor.playhead = 5.3;
+      });
+      await page.keyboard.press('l');
+      expect(await hook(page, () => globalThis.wavelorn.editor.loop)).toEqual({ on: true, start: 5, end: 21 });
+      await expect(page.locator('#btnLoop')).toHaveClass(/\bon\b/);
+    },
+  },
+  {
+    name: 'Escape closes the help overlay and keeps the selection; the next Escape clears it',
+    run: async (page) => {
+      await addClips(page, [
+        { row: 0, start: 0, length: 2 },
+        { row: 0, start: 8, length: 2 },
+      ]);
+      await page.keyboard.press('Control+a');
+      await page.keyboard.press('?');
+      await expect(page.locator('#help')).toBeVisible();
+      await page.keyboard.press('Escape');
+      await expect(page.locator('#help')).toHaveCount(0);
+      expect(await selection(page)).toEqual(['clip1', 'clip2']);
+      await page.keyboard.press('Escape');
+      expect(await selection(page)).toEqual([]);
+    },
+  },
+  {
+    name: '"D" as Caps Lock types it marks a downbeat, and Shift+D measures the tempo',
+    run: async (page) => {
+      await addClips(page, [{ row: 0, start: 0, length: 20 }], 120);
+      await page.evaluate(() => {
+        const w = globalThis.wavelorn;
+        w.editor.selection.add('clip1');
+        w.editor.playhead = 2.6; // 1.3 s into the file
+      });
+      // With Caps Lock on the key says "D" and Shift is not held.
+      await page.keyboard.press('D');
+      await expect(page.locator('#toast')).toContainText('Downbeat marked');
+      const marked = await hook(page, () => [...globalThis.wavelorn.editor.sources.values()][0]!);
+      expect(marked.markA).toBeCloseTo(1.3, 9);
+      expect(marked.firstBeat).toBeCloseTo(0.3, 9);
+      // 9.31 s into the file, wherever the mark moved the clip to (two beats a second at 120 BPM).
+      await page.evaluate(() => {
+        const w = globalThis.wavelorn;
+        w.editor.playhead = w.state.clips[0]!.startBeat + 18.62;
+      });
+      await page.keyboard.press('Shift+D');
+      await expect(page.locator('#toast')).toHaveText('Tempo measured: 119.85 BPM (4 bars between your marks)');
+    },
+  },
+  {
+    name: 'a right-click on a clip selects it and opens its menu; Delete closes the menu and deletes it',
+    run: async (page) => {
+      await addClips(page, [
+        { row: 0, start: 0, length: 2 },
+        { row: 0, start: 8, length: 2 },
+      ]);
+      const box = (await page.locator('#timeline').boundingBox())!;
+      const px = await hook(page, () => globalThis.wavelorn.editor.pxPerBeat);
+      await page.mouse.click(box.x + 10 * px, box.y + 40, { button: 'right' });
+      const menu = page.locator('.menu[data-level="0"]');
+      await expect(menu.locator('.menu-label').first()).toHaveText('Split here');
+      expect(await selection(page)).toEqual(['clip2']);
+      await page.keyboard.press('Delete');
+      await expect(menu).toBeHidden();
+      expect(await hook(page, () => globalThis.wavelorn.state.clips.map((c) => c.id))).toEqual(['clip1']);
+    },
+  },
+  {
+    name: 'Space after clicking Loop only plays; the next Space stops and returns',
+    run: async (page) => {
+      await addClips(page, [{ row: 0, start: 0, length: 20 }]);
+      await page.locator('#btnLoop').click();
+      await page.keyboard.press('Space');
+      await expect(page.locator('#playBtn')).toHaveText('❚❚');
+      expect(await hook(page, () => globalThis.wavelorn.editor.loop.on)).toBe(true);
+      await page.keyboard.press('Space');
+      await expect(page.locator('#playBtn')).toHaveText('▶');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(0);
+    },
+  },
+  {
+    name: '⇤ on a track without clips jumps between the edges of all clips',
+    run: async (page) => {
+      // Two beats a second at 120 BPM: the clips span 4 … 8 and 12 … 14.
+      await addClips(page, [
+        { row: 0, start: 4, length: 2 },
+        { row: 1, start: 12, length: 1 },
+      ]);
+      await page.evaluate(() => {
+        const w = globalThis.wavelorn;
+        w.edit({ tracks: true }, () => w.state.tracks.push(w.makeTrack()));
+        w.editor.focusTrackId = w.state.tracks[2]!.id;
+        w.editor.playhead = 20;
+      });
+      const visited: number[] = [];
+      for (let i = 0; i < 5; i++) {
+        await page.locator('#btnPrevEdit').click();
+        visited.push(await hook(page, () => globalThis.wavelorn.editor.playhead));
+      }
+      expect(visited).toEqual([14, 12, 8, 4, 0]);
+      await page.keyboard.press('Control+ArrowLeft');
+      await expect(page.locator('#toast')).toHaveText('Already at the start');
+      await page.keyboard.press('Control+ArrowRight');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(4);
+    },
+  },
+  {
+    name: 'the header column is 200 to 560 px wide, double-click makes it 270 again',
+    run: async (page) => {
+      const handle = page.locator('#headerHandle');
+      const width = () =>
+        page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--header-w').trim());
+      const stored = () => page.evaluate(() => localStorage.getItem('kalvoren:headerW'));
+      const drag = async (dx: number) => {
+        const box = (await handle.boundingBox())!;
+        await page.mouse.move(box.x + 3, box.y + 200);
+        await page.mouse.down();
+        await page.mouse.move(box.x + 3 + dx / 2, box.y + 200);
+        await page.mouse.move(box.x + 3 + dx, box.y + 200);
+        await page.mouse.up();
+      };
+      await drag(-150);
+      expect(await width()).toBe('200px');
+      expect(await stored()).toBe('200');
+      await drag(500);
+      expect(await width()).toBe('560px');
+      await drag(-123);
+      expect(await width()).toBe('437px');
+      expect(await stored()).toBe('437');
+      await handle.dblclick();
+      expect(await width()).toBe('270px');
+      expect(await stored()).toBeNull();
+      // A stored width that is no number is not applied.
+      await page.evaluate(() => localStorage.setItem('kalvoren:headerW', 'abc'));
+      await page.reload();
+      await expect(page.locator('#menu-edit')).toBeVisible();
+      expect(await width()).toBe('270px');
+    },
+  },
+];
+
+for (const { name, run } of CASES) test(name, ({ page }) => run(page));
+
+test('the Edit menu shows Paste attributes only after a copy, with the copied clip’s settings', async ({ page }) => {
+  await addClips(page, [
+    { row: 0, start: 0, length: 2 },
+    { row: 0, start: 8, length: 2 },
+  ]);
+  await page.evaluate(() => {
+    const w = globalThis.wavelorn;
+    w.state.clips[0]!.gain = 0.5;
+    w.editor.selection.add('clip1');
+  });
+  await page.locator('#menu-edit').click();
+  await expect(page.locator('.menu-item', { hasText: 'Paste attributes (copy a clip first)' })).toHaveClass(/disabled/);
+  // Pressing the open entry again closes its menu.
+  await page.locator('#menu-edit').click();
+  await expect(page.locator('.menu[data-level="0"]')).toBeHidden();
+  await page.keyboard.press('Control+c');
+  await page.evaluate(() => {
+    const { editor } = globalThis.wavelorn;
+    editor.selection.clear();
+    editor.selection.add('clip2');
+  });
+  await chooseFromMenubar(page, 'Edit', 'Paste attributes', 'Clip volume (gain and gain points)');
+  expect(await hook(page, () => globalThis.wavelorn.state.clips[1]!.gain)).toBe(0.5);
+});
+
+test.describe('saving from the keys', () => {
+  let root = '';
+  let saved: ServedHost | null = null;
+
+  test.afterEach(async () => {
+    if (saved) await stopHost(saved);
+    saved = null;
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+
+  /** A host whose save picker answers `name` in a home of the test's own. */
+  async function hostSavingAs(name: string): Promise<ServedHost> {
+    root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-keys-e2e-'));
+    const script = path.join(root, 'dialogs.json');
+    fs.writeFileSync(script, JSON.stringify([{ dialog: 'pick_save_path', answer: path.join(root, name) }]));
+    saved = await startHost(['--test-dialogs', script], homeEnv(root));
+    return saved;
+  }
+
+  function savedProject(name: string): { project: { bpm: number } } {
+    const bytes = fs.readFileSync(path.join(root, name));
+    return JSON.parse(inflateRawSync(bytes.subarray(12)).toString('utf8'));
+  }
+
+  const pickersShown = () => {
+    const file = path.join(root, 'dialogs.json.shown');
+    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8').trim().split('\n').length : 0;
+  };
+
+  test('typed into the tempo field, S is the field’s and Ctrl+S saves the typed tempo', async ({ page }) => {
+    const host = await hostSavingAs('Tempo.kalvoren');
+    await openEditor(page, host.url);
+    await addClips(page, [{ row: 0, start: 0, length: 2 }]);
+    await page.evaluate(() => (globalThis.wavelorn.editor.playhead = 2));
+    await page.locator('#bpmInput').fill('128');
+    await page.locator('#bpmInput').press('s');
+    expect(await hook(page, () => globalThis.wavelorn.state.clips.length)).toBe(1);
+    // Without clips the save asks nothing about songs.
+    await page.evaluate(() => {
+      const w = globalThis.wavelorn;
+      w.edit({ clips: true }, () => w.state.clips.splice(0));
+    });
+    await page.locator('#bpmInput').press('Control+s');
+    await expect(page.locator('#toast')).toHaveText('Saved "Tempo"');
+    expect(savedProject('Tempo.kalvoren').project.bpm).toBe(128);
+  });
+
+  test('a held Ctrl+S saves once', async ({ page }) => {
+    const host = await hostSavingAs('Held.kalvoren');
+    await openEditor(page, host.url);
+    await page.keyboard.down('Control');
+    for (let i = 0; i < 4; i++) await page.keyboard.down('s');
+    await page.keyboard.up('s');
+    await page.keyboard.up('Control');
+    await expect(page.locator('#toast')).toHaveText('Saved "Held"');
+    expect(pickersShown()).toBe(1);
+  });
+});
