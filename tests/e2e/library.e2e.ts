@@ -274,7 +274,7 @@ test.describe('the library panel', () => {
 
     // The row menu says what a click on the button would do.
     await row(page, 'Beta.mp3').click({ button: 'right' });
-    await expect(page.getByRole('menuitem')).toHaveText([
+    await expect(page.getByRole('menu').getByRole('menuitem')).toHaveText([
       'Add to the timeline at the playhead',
       'Stop preview',
       'Show in folder',

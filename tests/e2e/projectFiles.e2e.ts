@@ -509,7 +509,7 @@ test('the recent list keeps the last 10 projects, a path once in any letter case
   await openEditor(page, home);
   const recent = page.getByRole('button', { name: '▾' });
   await recent.click();
-  await expect(page.getByRole('menuitem')).toHaveText(['No recent projects yet — open or save one']);
+  await expect(page.getByRole('menu').getByRole('menuitem')).toHaveText(['No recent projects yet — open or save one']);
 
   for (const name of names) {
     await page.getByRole('button', { name: 'Open', exact: true }).click();
@@ -518,7 +518,7 @@ test('the recent list keeps the last 10 projects, a path once in any letter case
   fs.rmSync(`${home.root}/Sets/Set 11.kalvoren`);
   await recent.click();
   const where = `${path.basename(home.root)}\\Sets`;
-  const items = page.getByRole('menuitem');
+  const items = page.getByRole('menu').getByRole('menuitem');
   await expect(items).toHaveText([
     `SET 3${where}`,
     `Set 11  (not found)${where}`,
