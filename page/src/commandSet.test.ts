@@ -27,6 +27,8 @@ describe("the editor's commands", () => {
         'play.barOn',
         'play.beatBack',
         'play.beatOn',
+        'play.addMarker',
+        ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => `play.marker${n}`),
         'play.markerBack',
         'play.markerOn',
         'tempo.markDownbeat',

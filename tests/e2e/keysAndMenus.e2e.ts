@@ -7,7 +7,7 @@ import path from 'node:path';
 import { inflateRawSync } from 'node:zlib';
 
 import { openEditor } from './editorPage';
-import { addClips, chooseFromMenubar, selection } from './menuPage';
+import { addClips, chooseFromMenubar, chooseInMenu, selection } from './menuPage';
 import { expect, startHost, stopHost, test, type ServedHost } from './host';
 import { homeEnv } from './testHome';
 
@@ -180,9 +180,232 @@ const CASES: readonly Case[] = [
       expect(await width()).toBe('270px');
     },
   },
+  {
+    name: '← twice while playing goes two bars back, not twice to the same bar line',
+    run: async (page) => {
+      await addClips(page, [{ row: 0, start: 0, length: 30 }]);
+      await page.evaluate(() => (globalThis.wavelorn.editor.playhead = 9));
+      await page.keyboard.press('Space');
+      await expect(page.locator('#playBtn')).toHaveText('❚❚');
+      await page.keyboard.press('ArrowLeft');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(8);
+      // Playback has moved on past bar line 8 since; the jump that went there is passed over.
+      await page.keyboard.press('ArrowLeft');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(4);
+    },
+  },
+  {
+    name: 'Shift+← while playing at 300 BPM steps back a beat or two, never to the start',
+    run: async (page) => {
+      await addClips(page, [{ row: 0, start: 0, length: 30 }]);
+      await page.locator('#bpmInput').fill('300');
+      await page.locator('#bpmInput').press('Enter');
+      await page.evaluate(() => (globalThis.wavelorn.editor.playhead = 10.2));
+      await page.keyboard.press('Space');
+      await expect(page.locator('#playBtn')).toHaveText('❚❚');
+      const before = await hook(page, () => globalThis.wavelorn.playback.currentBeat());
+      await page.keyboard.press('Shift+ArrowLeft');
+      const after = await hook(page, () => globalThis.wavelorn.editor.playhead);
+      // 0.3 s of slack is 1.5 beats here: the beat line before that, wherever playback was.
+      expect(Number.isInteger(after)).toBe(true);
+      expect(after).toBeGreaterThanOrEqual(Math.floor(before - 1.5) - 1);
+      expect(after).toBeLessThan(before - 1.5);
+    },
+  },
+  {
+    name: 'M marks the playhead without asking a name, and 1 and 2 go to the markers in order',
+    run: async (page) => {
+      await page.evaluate(() => (globalThis.wavelorn.editor.playhead = 12));
+      await page.keyboard.press('m');
+      await page.evaluate(() => (globalThis.wavelorn.editor.playhead = 4));
+      await page.keyboard.press('M');
+      await expect(page.locator('.flag-editor')).toHaveCount(0);
+      expect(await hook(page, () => globalThis.wavelorn.state.markers.map((m) => [m.beat, m.name]))).toEqual([
+        [12, ''],
+        [4, ''],
+      ]);
+      await page.keyboard.press('2');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(12);
+      await page.keyboard.press('1');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(4);
+      // Digits count only without Shift; a marker that is not there moves nothing.
+      await page.keyboard.press('Shift+Digit2');
+      await page.keyboard.press('3');
+      expect(await hook(page, () => globalThis.wavelorn.editor.playhead)).toBe(4);
+    },
+  },
+  {
+    name: 'P shows the pan lines: the button lights and the View item says what P does next',
+    run: async (page) => {
+      await page.keyboard.press('p');
+      expect(await hook(page, () => globalThis.wavelorn.editor.clipPanView)).toBe(true);
+      await expect(page.locator('#btnPanView')).toHaveClass(/\bon\b/);
+      await chooseFromMenubar(page, 'View', 'Show gain lines');
+      expect(await hook(page, () => globalThis.wavelorn.editor.clipPanView)).toBe(false);
+      await expect(page.locator('#btnPanView')).not.toHaveClass(/\bon\b/);
+    },
+  },
+  {
+    name: 'the clip menu adds and deletes gain points at the pointer; on a fade handle it offers only the shapes',
+    run: async (page) => {
+      await addClips(page, [{ row: 0, start: 0, length: 8 }]);
+      await page.evaluate(() => (globalThis.wavelorn.editor.snapMode = 'beat'));
+      const box = (await page.locator('#timeline').boundingBox())!;
+      const px = await hook(page, () => globalThis.wavelorn.editor.pxPerBeat);
+      // The first lane's 0 dB gain line is 40 px down the lane.
+      await page.mouse.click(box.x + 4 * px, box.y + 60, { button: 'right' });
+      await chooseInMenu(page, 'Gain line', 'Add a gain point here');
+      expect(await hook(page, () => globalThis.wavelorn.state.clips[0]!.gainPts)).toEqual([{ r: 4, v: 1 }]);
+      await page.mouse.click(box.x + 4 * px, box.y + 40, { button: 'right' });
+      await chooseInMenu(page, 'Gain line', 'Delete this gain point');
+      expect(await hook(page, () => globalThis.wavelorn.state.clips[0]!.gainPts)).toBeUndefined();
+      // The fade-in handle sits at the clip's top left corner.
+      await page.mouse.click(box.x + 3, box.y + 5, { button: 'right' });
+      await expect(page.locator('.menu[data-level="0"] .menu-label')).toHaveText([
+        'Fast',
+        // A fade without a shape is linear.
+        'Linear ✓',
+        'Slow',
+        'Smooth (S-curve)',
+        'Sharp',
+      ]);
+    },
+  },
 ];
 
 for (const { name, run } of CASES) test(name, ({ page }) => run(page));
+
+/** A keyed command: its key, its menu item with the hint it shows, and what running it changes. */
+interface Keyed {
+  readonly key: string;
+  readonly menu: readonly [string, string];
+  readonly hint: string;
+  /** The state the command changes, read through the test hook. */
+  readonly read: () => unknown;
+}
+
+const KEYED: readonly Keyed[] = [
+  {
+    key: 'Control+a',
+    menu: ['Edit', 'Select all'],
+    hint: 'Ctrl+A',
+    read: () => globalThis.wavelorn.editor.selection.size,
+  },
+  { key: 'c', menu: ['View', 'Split tool'], hint: 'C', read: () => globalThis.wavelorn.editor.tool },
+  { key: 'l', menu: ['Play', 'Loop'], hint: 'L', read: () => globalThis.wavelorn.editor.loop.on },
+  { key: 'n', menu: ['Play', 'Metronome'], hint: 'N', read: () => globalThis.wavelorn.editor.metronomeOn },
+  { key: 's', menu: ['Edit', 'Split at playhead'], hint: 'S', read: () => globalThis.wavelorn.state.clips.length },
+  { key: 'Control+d', menu: ['Edit', 'Duplicate'], hint: 'Ctrl+D', read: () => globalThis.wavelorn.state.clips.length },
+  {
+    key: 'Control+g',
+    menu: ['Edit', 'Group selected clips'],
+    hint: 'Ctrl+G',
+    read: () => globalThis.wavelorn.state.clips.filter((c) => c.group !== undefined).length,
+  },
+  { key: '=', menu: ['View', 'Zoom in'], hint: '+', read: () => globalThis.wavelorn.editor.pxPerBeat },
+  { key: 'p', menu: ['View', 'Show pan lines'], hint: 'P', read: () => globalThis.wavelorn.editor.clipPanView },
+];
+
+test('a keyed command does the same from its key and from its menu item, which shows the key', async ({ page }) => {
+  await addClips(page, [
+    { row: 0, start: 0, length: 2 },
+    { row: 1, start: 0, length: 2 },
+    { row: 2, start: 8, length: 2 },
+  ]);
+  await page.evaluate(() => globalThis.wavelorn.clearUndo());
+  /** The first two of three clips selected, the playhead inside them, the view as it was, no undo step. */
+  const reset = () =>
+    page.evaluate(() => {
+      const w = globalThis.wavelorn;
+      while (w.canUndo()) w.undo();
+      Object.assign(w.editor, { tool: 'select', pxPerBeat: 48, clipPanView: false, metronomeOn: false, playhead: 1 });
+      w.editor.loop.on = false;
+      w.editor.selection = new Set(['clip1', 'clip2']);
+      w.afterEdit({ view: true, selection: true });
+    });
+  for (const { key, menu, hint, read } of KEYED) {
+    await reset();
+    const before = await hook(page, read);
+    await page.keyboard.press(key);
+    const byKey = await hook(page, read);
+    expect(byKey, `${key} changes what it acts on`).not.toEqual(before);
+    await reset();
+    await page.locator('.menubar-entry', { hasText: new RegExp(`^${menu[0]}$`) }).click();
+    const item = page.locator('.menu[data-level="0"] .menu-item').filter({ hasText: menu[1] });
+    await expect(item.locator('.menu-key')).toHaveText(hint);
+    await chooseInMenu(page, menu[1]);
+    expect(await hook(page, read), `${menu.join(' ▸ ')} does what ${key} does`).toEqual(byKey);
+  }
+});
+
+// The keys the web view would act on by itself: cancelled on the lanes and in a text field, and the
+// editor's own key handling still sees them (Ctrl+S and Ctrl+O, which open pickers, are tested above).
+const SUPPRESSED = [
+  'Control+p',
+  'Control+u',
+  'Control+r',
+  'Control+f',
+  'Control+g',
+  'Control+h',
+  'Control+j',
+  'Control+n',
+  'Control+d',
+  'Control+e',
+  'Control+Equal',
+  'Control+Minus',
+  'Control+Shift+Equal',
+  'F3',
+  'F5',
+  'F7',
+  'F12',
+  'Alt+ArrowLeft',
+  'Alt+ArrowRight',
+];
+
+test('keys the web view would act on are cancelled on the lanes and in a field, and still handled', async ({
+  page,
+}) => {
+  await addClips(page, [
+    { row: 0, start: 0, length: 2 },
+    { row: 1, start: 0, length: 2 },
+  ]);
+  await page.evaluate(() => {
+    const seen: Array<[string, boolean]> = [];
+    addEventListener('keydown', (e) => seen.push([e.key, e.defaultPrevented]));
+    Object.assign(globalThis, { keysSeen: seen });
+  });
+  const seen = () =>
+    page.evaluate(() => (globalThis as unknown as { keysSeen: Array<[string, boolean]> }).keysSeen.splice(0));
+  for (const where of ['lanes', 'field'] as const) {
+    if (where === 'lanes') await page.locator('#rulerCorner').click();
+    else await page.locator('#bpmInput').focus();
+    for (const key of SUPPRESSED) {
+      await page.keyboard.press(key);
+      expect(
+        (await seen()).map(([, prevented]) => prevented),
+        `${key} on the ${where}`,
+      ).toContain(true);
+      await page.keyboard.press('Escape');
+      if (where === 'field') await page.locator('#bpmInput').focus();
+    }
+    await seen();
+  }
+  // Handled on the lanes: Ctrl+G grouped the selected clips, Ctrl+= zoomed the timeline in.
+  await page.locator('#rulerCorner').click();
+  await page.evaluate(() => {
+    const w = globalThis.wavelorn;
+    w.editor.selection = new Set(['clip1', 'clip2']);
+    w.editor.pxPerBeat = 48;
+  });
+  await page.keyboard.press('Control+g');
+  const groups = await hook(page, () => globalThis.wavelorn.state.clips.map((c) => c.group ?? null));
+  expect(groups[0]).not.toBeNull();
+  expect(groups[1]).toBe(groups[0]);
+  await page.keyboard.press('Control+Equal');
+  expect(await hook(page, () => globalThis.wavelorn.editor.pxPerBeat)).toBeCloseTo(48 * 1.4, 9);
+  await page.keyboard.press('Alt+ArrowLeft');
+  await expect(page.locator('#toast')).toHaveText('No markers yet (M adds one)');
+});
 
 test('the Edit menu shows Paste attributes only after a copy, with the copied clip’s settings', async ({ page }) => {
   await addClips(page, [

@@ -452,6 +452,14 @@ test.describe('recovery and closing', () => {
     await again.keyboard.press('Enter');
     await again.keyboard.press('Escape');
     await expect(question).toBeVisible();
+    // Nor do Ctrl+S and Ctrl+O, which work everywhere else: no save, no picker.
+    const file = fs.readFileSync(`${home.root}/Sets/Live.kalvoren`);
+    const pickers = home.shown().length;
+    await again.keyboard.press('Control+s');
+    await again.keyboard.press('Control+o');
+    await expect(question).toBeVisible();
+    expect(home.shown()).toHaveLength(pickers);
+    expect(fs.readFileSync(`${home.root}/Sets/Live.kalvoren`).equals(file)).toBe(true);
 
     await question.getByRole('button', { name: 'Recover' }).click();
     await expect(toast(again)).toHaveText('Recovered “Live” — press Ctrl+S to save it');

@@ -1,5 +1,5 @@
 // The Clip menu's commands, shared with the clip's context menu: pitch, fades, repeat,
-// transition, reverse, and the clip's audio file.
+// transition, reverse, its gain and pan lines, and the clip's audio file.
 
 import { addCommand, groupItems } from './commands';
 import { fadeIcon } from './fadeIcons';
@@ -7,6 +7,7 @@ import { copyFileLocation, showInFolder } from './fileLocation';
 import type { MenuEntry, MenuItem } from './menu';
 import { selectedClip } from './menuLayout';
 import { keyInfo } from '../audio/musicalKey';
+import { clearClipPoints } from '../edit/clipLines';
 import { hasFadeShape, removeFades, setFadeShape, type FadeEnd } from '../edit/fadeShapes';
 import { setClipPitch } from '../edit/pitchAndReverse';
 import { repeatSelection } from '../edit/repeat';
@@ -90,6 +91,18 @@ export function addClipCommands(): void {
     label: () => (selectedClips()[0]?.reverse ? 'Play forwards again' : 'Reverse (play backwards)'),
     place: [{ group: 'clip.more' }],
     run: toggleReverse,
+  });
+  addCommand({
+    id: 'clip.clearGainPoints',
+    label: 'Gain line: remove points',
+    place: [{ group: 'clip.lines' }],
+    run: () => clearClipPoints('gainPts'),
+  });
+  addCommand({
+    id: 'clip.resetPan',
+    label: 'Pan line: reset to centre',
+    place: [{ group: 'clip.lines' }],
+    run: () => clearClipPoints('panPts'),
   });
   addCommand({ id: 'clip.file', label: 'File', place: [{ group: 'clip.file' }], sub: () => groupItems('source.file') });
   addCommand({

@@ -46,8 +46,9 @@ export function updateEditTools(): void {
   for (const [el, { cmd, button }] of shown) {
     el.disabled = !isEnabled(cmd);
     if (typeof button.text === 'function') el.textContent = button.text();
-    if (cmd.checked) {
-      const on = cmd.checked();
+    const lit = button.lit ?? cmd.checked;
+    if (lit) {
+      const on = lit();
       el.classList.toggle('on', on);
       el.setAttribute('aria-pressed', String(on));
     }

@@ -35,6 +35,8 @@ export interface ButtonPlace {
   readonly narrow?: boolean;
   /** It opens a menu under itself: a press on it is not a press outside that menu. */
   readonly opensMenu?: boolean;
+  /** Lit while true, for a button whose menu item says its state in its label instead of a check. */
+  readonly lit?: () => boolean;
 }
 
 export interface Place {

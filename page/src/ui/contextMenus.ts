@@ -3,6 +3,7 @@
 // written once; an item whose command is not there yet is left out, and so is a submenu with
 // nothing in it.
 
+import { shapeItems } from './clipCommands';
 import { command, commandItem, groupItems } from './commands';
 import type { ClipHit } from './hitTest';
 import { importTracksAt } from './importAt';
@@ -10,13 +11,14 @@ import { showMenu, type MenuEntry, type MenuItem } from './menu';
 import { groupsEntries, joinParts } from './menuEntries';
 import type { ItemGroup } from './menuLayout';
 import { paste } from '../edit/clipboard';
+import { addClipPoint, clearClipPoints, removeClipPoint, type LineKey } from '../edit/clipLines';
 import { copiedAttrs } from '../edit/pasteAttributes';
 import { splitAndSelectLeft } from '../edit/split';
 import { editor } from '../model/editor';
 import { rowAt, xToBeat } from '../model/geometry';
 import { snap } from '../model/grid';
 import { afterEdit } from '../model/lifecycle';
-import { state, type Clip, type Track } from '../model/project';
+import { state, type Track } from '../model/project';
 
 /** Where the menu was asked for: the window point, and the beat and row under the pointer. */
 export interface MenuSpot {
@@ -50,14 +52,39 @@ function focusTrack(t: Track | undefined): void {
   editor.focusTrackId = t?.id ?? editor.focusTrackId;
 }
 
-/** The clip's menu; the clip becomes the only selected one unless it is selected already. */
-export function openClipMenu(clip: Clip, at: MenuSpot): void {
+/** The clip's "Gain line" ▸, in pan view "Pan line" ▸: a point at the spot or under it, the whole line. */
+function lineMenu(hit: ClipHit, beat: number): MenuItem {
+  const pan = editor.clipPanView;
+  const line = pan ? 'pan' : 'gain';
+  const key: LineKey = pan ? 'panPts' : 'gainPts';
+  const point = hit.pt;
+  return {
+    label: pan ? 'Pan line' : 'Gain line',
+    sub: [
+      ...(point ? [{ label: `Delete this ${line} point`, run: () => removeClipPoint(hit.clip, key, point) }] : []),
+      { label: `Add a ${line} point here`, run: () => addClipPoint(hit.clip, key, beat) },
+      { label: pan ? 'Reset pan (centre, no points)' : 'Remove gain points', run: () => clearClipPoints(key) },
+      ...items('view.panView'),
+    ],
+  };
+}
+
+/**
+ * The clip's menu; the clip becomes the only selected one unless it is selected already. On a
+ * fade handle it is just that fade's shapes.
+ */
+export function openClipMenu(hit: ClipHit, at: MenuSpot): void {
+  const clip = hit.clip;
   focusTrack(state.tracks.find((t) => t.id === clip.trackId));
   if (!editor.selection.has(clip.id)) {
     editor.selection.clear();
     editor.selection.add(clip.id);
   }
   afterEdit({ selection: true });
+  if (hit.zone === 'fadein' || hit.zone === 'fadeout') {
+    showMenu(at.x, at.y, shapeItems(hit.zone === 'fadein' ? 'in' : 'out'));
+    return;
+  }
   const grouped = clip.group !== undefined;
   showMenu(
     at.x,
@@ -71,6 +98,7 @@ export function openClipMenu(clip: Clip, at: MenuSpot): void {
       ],
       [
         ...items('clip.pitch', 'clip.fades'),
+        lineMenu(hit, at.beat),
         ...submenu('More editing', ['clip.more']),
         ...items('edit.group', ...(grouped ? ['edit.ungroup'] : []), 'track.duplicate'),
       ],
@@ -132,6 +160,6 @@ export function openLaneOrClipMenu(event: MouseEvent, hit: ClipHit | null): void
     beat: snap(hit?.beat ?? exact, event.altKey),
     row: rowAt(event.clientY - box.top),
   };
-  if (hit) openClipMenu(hit.clip, spot);
+  if (hit) openClipMenu(hit, spot);
   else openLaneMenu(spot);
 }

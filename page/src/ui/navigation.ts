@@ -23,6 +23,11 @@ function position(): Position {
   return { beat: isPlaying() ? currentBeat() : editor.playhead, playing: isPlaying(), now: performance.now() };
 }
 
+/** Where the music is: the live play position while playing, else the playhead. */
+export function positionBeat(): Beats {
+  return position().beat;
+}
+
 /** Scrolls so that `b` is in sight, at a fifth of the width, when it is left of the view or near its right edge. */
 export function revealBeat(b: Beats): void {
   const x = beatToX(b);

@@ -3,8 +3,10 @@
 
 import { addCommand } from './commands';
 import { toggleLoop } from './editModes';
-import { goToEnd, goToStart, jumpEdit, jumpMarker, stepPlayhead } from './navigation';
+import { goToEnd, goToStart, jumpEdit, jumpMarker, positionBeat, stepPlayhead } from './navigation';
+import { jumpToMarker } from './rulerMouse';
 import { isPlaying, pause, seek, startPlay, stopAndReturn, toggleMetronome } from '../audio/playback';
+import { addMarker } from '../edit/flags';
 import { editor } from '../model/editor';
 import { state } from '../model/project';
 
@@ -150,4 +152,9 @@ export function addPlayCommands(): void {
   for (const [id, label, key, run] of steps) addCommand({ id, label, keys: [key], repeats: true, run });
   addCommand({ id: 'play.markerBack', label: 'The marker before', keys: ['Alt+Left'], run: () => jumpMarker(-1) });
   addCommand({ id: 'play.markerOn', label: 'The marker after', keys: ['Alt+Right'], run: () => jumpMarker(1) });
+  // M marks where the music is (while playing, the live position) without asking for a name.
+  addCommand({ id: 'play.addMarker', label: 'Add a marker', keys: ['M'], run: () => addMarker(positionBeat()) });
+  for (let n = 1; n <= 9; n++) {
+    addCommand({ id: `play.marker${n}`, label: `Go to marker ${n}`, keys: [String(n)], run: () => jumpToMarker(n) });
+  }
 }

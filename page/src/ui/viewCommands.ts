@@ -7,6 +7,7 @@ import { playheadAnchor } from './navigation';
 import { laneSize, scrollVert, setScrollX } from './scrolling';
 import { zoomTracks } from './trackHeights';
 import { ZOOM_STEP, zoomBy } from './zoom';
+import { togglePanView } from '../edit/clipLines';
 import { editor, SNAP_LABELS } from '../model/editor';
 
 /** Track heights grow or shrink by this factor a step. */
@@ -102,6 +103,24 @@ export function addViewCommands(): void {
       },
     ],
     run: () => setTool('split'),
+  });
+  addCommand({
+    id: 'view.panView',
+    label: () => (editor.clipPanView ? 'Show gain lines' : 'Show pan lines'),
+    keys: ['P'],
+    place: [
+      { group: 'view.tools' },
+      {
+        button: {
+          row: 'tbTools',
+          id: 'btnPanView',
+          text: '⇅',
+          tip: "Pan lines (P): show each clip's pan line instead of its gain line. Top = left, bottom = right; double-click the line to add points",
+          lit: () => editor.clipPanView,
+        },
+      },
+    ],
+    run: togglePanView,
   });
   addCommand({
     id: 'view.snap',
