@@ -5,14 +5,10 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that collide with its names.
 #include <gtest/gtest.h>
 // clang-format off
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 // clang-format on
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -23,28 +19,6 @@ namespace wavelorn::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The pixels of the whole window.
-std::vector<char> window_pixels(Display* display, Window window) {
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, window, &attributes);
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
-  XDestroyImage(image);
-  return pixels;
-}
-
-// The page has painted: more than the window's blank background, which is one colour.
-bool drawn(const std::vector<char>& pixels) {
-  std::set<std::uint32_t> colours;
-  for (std::size_t i = 0; i + 4 <= pixels.size() && colours.size() < 3; i += 4) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, &pixels[i], 4);
-    colours.insert(pixel & 0xffffffu);
-  }
-  return colours.size() >= 3;
-}
 
 // Two pictures of the window show the same: every colour within `same_glyphs` of the other. The
 // web view may draw the same text with other smoothing after parts of the page moved into layers
@@ -57,16 +31,6 @@ bool looks_like(const std::vector<char>& a, const std::vector<char>& b) {
     if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > same_glyphs) return false;
   }
   return true;
-}
-
-// Polls `done` every 100 ms until it holds or `limit` passed.
-template <class Condition>
-bool eventually(Condition done, std::chrono::milliseconds limit) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(100ms)) {
-    if (done()) return true;
-  }
-  return done();
 }
 
 TEST(PlaybackWindow, PlaysOnTheAudioClockWithoutASoundDeviceAndStopReturnsToTheStart) {

@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <set>
 #include <thread>
 
 namespace wavelorn::testing {
@@ -130,13 +134,60 @@ void request_close(Display* display, Window window) {
   XFlush(display);
 }
 
-void press_key(Display* display, Window window, unsigned long keysym) {
+void press_key(Display* display, Window window, unsigned long keysym) { press_keys(display, window, {keysym}); }
+
+void press_keys(Display* display, Window window, std::initializer_list<unsigned long> keysyms) {
   // Without a window manager nothing gives the window the keyboard; the test does.
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  const KeyCode code = XKeysymToKeycode(display, keysym);
-  XTestFakeKeyEvent(display, code, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  for (unsigned long keysym : keysyms) XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+  for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, *it), False, CurrentTime);
+  }
   XFlush(display);
+}
+
+void click_at(Display* display, Window window, int x, int y, unsigned int button) {
+  int root_x = 0, root_y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(display, button, True, CurrentTime);
+  XTestFakeButtonEvent(display, button, False, CurrentTime);
+  XFlush(display);
+}
+
+int shown_top_level_windows(Display* display) {
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  int shown = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) ++shown;
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+bool drawn(const std::vector<char>& pixels) {
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 4 <= pixels.size() && colours.size() < 3; i += 4) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, &pixels[i], 4);
+    colours.insert(pixel & 0xffffffu);
+  }
+  return colours.size() >= 3;
+}
+
+std::vector<char> window_pixels(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+  XDestroyImage(image);
+  return pixels;
 }
 
 namespace {

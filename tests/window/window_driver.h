@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wavelorn::testing {
@@ -54,9 +56,34 @@ void request_close(Display* display, Window window);
 // keyboard would.
 void press_key(Display* display, Window window, unsigned long keysym);
 
+// Presses keys held together (modifiers first: XK_Control_L, XK_s) and releases them in reverse.
+void press_keys(Display* display, Window window, std::initializer_list<unsigned long> keysyms);
+
+// Moves the pointer to (x, y) of the window and clicks `button` (1 left, 3 right) there.
+void click_at(Display* display, Window window, int x, int y, unsigned int button);
+
+// The display's top-level windows that are shown now (menus and tooltips of any program count).
+int shown_top_level_windows(Display* display);
+
+// The pixels of the whole window as the display has them.
+std::vector<char> window_pixels(Display* display, Window window);
+
 // Drags `uri_list` (text/uri-list: one address a line, each ending in CRLF) from a window of the
 // test's own to the middle of `window` and drops it there, through XDND as a file manager or a
 // browser does. True when the window received the drop and said it had finished with it.
 bool drop_uri_list(Display* display, Window window, const std::string& uri_list, std::chrono::seconds limit);
+
+// The page has painted: more than the window's blank background, which is one colour.
+bool drawn(const std::vector<char>& pixels);
+
+// Polls `done` every 100 ms until it holds or `limit` passed.
+template <class Condition>
+bool eventually(Condition done, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    if (done()) return true;
+  }
+  return done();
+}
 
 }  // namespace wavelorn::testing
