@@ -206,10 +206,11 @@ const CASES: readonly Case[] = [
       const before = await hook(page, () => globalThis.wavelorn.playback.currentBeat());
       await page.keyboard.press('Shift+ArrowLeft');
       const after = await hook(page, () => globalThis.wavelorn.editor.playhead);
-      // 0.3 s of slack is 1.5 beats here: the beat line before that, wherever playback was.
+      // 0.3 s of slack is 1.5 beats here: the beat line before that, playback having moved on
+      // from where it was read by the time the key arrived.
       expect(Number.isInteger(after)).toBe(true);
-      expect(after).toBeGreaterThanOrEqual(Math.floor(before - 1.5) - 1);
-      expect(after).toBeLessThan(before - 1.5);
+      expect(after).toBeGreaterThanOrEqual(Math.ceil(before - 1.5) - 1);
+      expect(after).toBeLessThan(before);
     },
   },
   {
