@@ -408,6 +408,25 @@ test('keys the web view would act on are cancelled on the lanes and in a field, 
   await expect(page.locator('#toast')).toHaveText('No markers yet (M adds one)');
 });
 
+test('Vocal ▸ Preset sets the preset of the selected clip’s track and checks it', async ({ page }) => {
+  await addClips(page, [
+    { row: 0, start: 0, length: 2 },
+    { row: 1, start: 0, length: 2 },
+  ]);
+  await page.locator('#menu-vocal').click();
+  await expect(page.locator('.menu[data-level="0"] .menu-label')).toHaveText(['Select a clip on the timeline first']);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => globalThis.wavelorn.editor.selection.add('clip2'));
+  await chooseFromMenubar(page, 'Vocal', 'Preset', 'R&B');
+  expect(await hook(page, () => globalThis.wavelorn.state.tracks.map((t) => t.fx.vocal.preset))).toEqual([
+    'off',
+    'rnb',
+  ]);
+  await page.locator('#menu-vocal').click();
+  await chooseInMenu(page, 'Preset');
+  await expect(page.locator('.menu[data-level="1"] .menu-item.checked')).toHaveText(/R&B ✓/);
+});
+
 test('the Edit menu shows Paste attributes only after a copy, with the copied clip’s settings', async ({ page }) => {
   await addClips(page, [
     { row: 0, start: 0, length: 2 },

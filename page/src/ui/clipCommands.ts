@@ -1,5 +1,5 @@
 // The Clip menu's commands, shared with the clip's context menu: pitch, fades, repeat,
-// transition, reverse, its gain and pan lines, and the clip's audio file.
+// transition, reverse, its gain and pan lines, its track's vocal preset, and the clip's audio file.
 
 import { addCommand, groupItems } from './commands';
 import { fadeIcon } from './fadeIcons';
@@ -12,8 +12,10 @@ import { hasFadeShape, removeFades, setFadeShape, type FadeEnd } from '../edit/f
 import { setClipPitch } from '../edit/pitchAndReverse';
 import { repeatSelection } from '../edit/repeat';
 import { makeTransition } from '../edit/transition';
+import { vocalPresetItems } from '../edit/vocalPreset';
 import { toggleReverse } from '../edit/pitchAndReverse';
 import { CURVES, type CurveName } from '../model/curves';
+import { state } from '../model/project';
 import { selectedClips } from '../model/selection';
 import { sourceOf } from '../model/sourceTiming';
 
@@ -103,6 +105,17 @@ export function addClipCommands(): void {
     label: 'Pan line: reset to centre',
     place: [{ group: 'clip.lines' }],
     run: () => clearClipPoints('panPts'),
+  });
+  // In the Vocal menu: the preset of the selected clip's track.
+  addCommand({
+    id: 'vocal.preset',
+    label: 'Preset',
+    place: [{ group: 'vocal.clean' }],
+    sub: () => {
+      const clip = selectedClip();
+      const track = clip && state.tracks.find((t) => t.id === clip.trackId);
+      return track ? vocalPresetItems(track) : [];
+    },
   });
   addCommand({ id: 'clip.file', label: 'File', place: [{ group: 'clip.file' }], sub: () => groupItems('source.file') });
   addCommand({
