@@ -17,6 +17,79 @@ test.beforeEach(async ({ page, host }) => {
   await openEditor(page, host.url);
 });
 
+/** The first column of the shortcuts table, in its order, for every feature of the editor. */
+const HELP_ORDER = [
+  'Space',
+  'S',
+  'V / C',
+  'Ctrl+C / X / V',
+  'Ctrl+Shift+V',
+  'Ctrl+← / Ctrl+→ (⇤ ⇥)',
+  'Ctrl + wheel / Shift + wheel',
+  'Ctrl+D',
+  'Alt+drag or Ctrl+drag',
+  'Ctrl+G / Ctrl+Shift+G',
+  'Click the ruler or empty space',
+  '← / →',
+  '↑ / ↓ · Page Up / Page Down',
+  '+ / − (or Ctrl + / −)',
+  '] / [ (or Ctrl+↑ / Ctrl+↓)',
+  'Right-click empty space',
+  'Drag clip edges',
+  'Loops',
+  'Drag top corners',
+  'T',
+  'Beatmapper',
+  'D, then Shift+D',
+  'M',
+  '1 – 9',
+  'Tempo row',
+  'Gradual tempo',
+  'N',
+  'R',
+  '∿ on a track',
+  'Overlapping clips',
+  'Clip → Pitch',
+  'AI → Change voice',
+  'Vocal → Auto-tune',
+  'Vocal → Add harmonies',
+  'Vocal → Clean up',
+  'Vocal → Preset',
+  'Vocal → Rider',
+  'Vocal → Double-track',
+  'Vocal → Edit notes by hand',
+  '▾ next to Rec',
+  'Right-click → File → Show in folder',
+  'Clip → Bounce',
+  'Library headings',
+  'Master',
+  '🎛 MIDI',
+  'Export → Master',
+  'Export → Track list',
+  'Export → Files: Separate tracks',
+  'Alt + mouse wheel',
+  'Drag track bottom edge',
+  'Shift+click headers',
+  ', / .',
+  'Drag white line',
+  'Double-click the line',
+  'P',
+  'FX button',
+  'Double-click slider',
+  'Alt while dragging',
+  'F8',
+  'Right-click track header',
+  'Delete',
+  'Shift+click',
+  'Ctrl+A',
+  'Ctrl+Z / Ctrl+Y',
+  'Ctrl+S / Ctrl+O',
+  'Drag on ruler',
+  'Scrollbar',
+  'Home / End',
+  'Right-click clip',
+];
+
 interface Case {
   readonly name: string;
   readonly run: (page: Page) => Promise<void>;
@@ -59,6 +132,10 @@ const CASES: readonly Case[] = [
       await page.keyboard.press('Control+a');
       await page.keyboard.press('?');
       await expect(page.locator('#help')).toBeVisible();
+      // The rows of the features there are, in the table's order.
+      const shown = await page.locator('.help-table tr > :first-child').allTextContents();
+      expect(shown.length).toBeGreaterThan(50);
+      expect(HELP_ORDER.filter((keys) => shown.includes(keys))).toEqual(shown);
       await page.keyboard.press('Escape');
       await expect(page.locator('#help')).toHaveCount(0);
       expect(await selection(page)).toEqual(['clip1', 'clip2']);
