@@ -1,5 +1,5 @@
-// MP3 encoding in the served page: encodeMp3Async on the page's encode worker with the page's own
-// entries (mp3.js, lame.js), its fallback to the interface thread, and where LAME comes from.
+// MP3 encoding in the served editor: the page's own encodeMp3Async (through its test hook) on its
+// encode worker, its fallback to the interface thread, and where LAME comes from.
 // The files are read back by ffprobe and by the page's decoder.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,14 +9,12 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { expect, startHost, test, type ServedHost } from './host';
-import { loadPageModulesWithEntries } from './pageModules';
 import { copyProgram } from './programCopy';
+import type {} from '../../page/src/testHook';
 
-type EncodingModule = typeof import('../../page/src/audio/mp3Encoding');
 type DesktopModule = typeof import('../../page/desktop');
 
 declare global {
-  var mp3Encoding: EncodingModule;
   /** The addresses of the workers the page started, in order. */
   var startedWorkers: string[];
   /** When set, the next worker is started from a missing script, so it fails to load. */
@@ -40,13 +38,13 @@ function watchWorkers(): void {
   };
 }
 
-/** Opens the page with the encoding module loaded; answers the page's warnings as they come. */
+/** Opens the editor; answers the page's warnings as they come. */
 async function openPage(page: Page, host: ServedHost): Promise<string[]> {
   const warnings: string[] = [];
   page.on('console', (message) => message.type() === 'warning' && warnings.push(message.text()));
   await page.addInitScript(watchWorkers);
   await page.goto(host.url);
-  await loadPageModulesWithEntries(page, 'mp3Encoding', ['page/src/audio/mp3Encoding']);
+  await page.waitForFunction(() => globalThis.wavelorn !== undefined);
   return warnings;
 }
 
@@ -71,7 +69,7 @@ function encode(page: Page, seconds: number, sr: number, kbps: number, tones: [n
         Float32Array.from({ length: frames }, (_, i) => level * Math.sin((2 * Math.PI * hz * i) / sr)),
       );
       const progress: number[] = [];
-      const bytes = await globalThis.mp3Encoding.encodeMp3Async(chs, sr, kbps, (f) => progress.push(f));
+      const bytes = await globalThis.wavelorn.writers.encodeMp3Async(chs, sr, kbps, (f) => progress.push(f));
       const audio = await new OfflineAudioContext(2, 1, sr).decodeAudioData(bytes.slice().buffer);
       const [left, right] = [audio.getChannelData(0), audio.getChannelData(audio.numberOfChannels - 1)];
       const middle = Math.floor(audio.length / 2 - sr / 2);
@@ -203,7 +201,7 @@ test.describe('where LAME is loaded from', () => {
     host = await startHost([], {}, program);
     await openPage(page, host);
     const failure = await page.evaluate(() =>
-      globalThis.mp3Encoding.encodeMp3Async([new Float32Array(1000)], 44100, 320).then(
+      globalThis.wavelorn.writers.encodeMp3Async([new Float32Array(1000)], 44100, 320).then(
         () => 'encoded',
         (error: Error) => error.message,
       ),
