@@ -25,24 +25,76 @@ void respond(SoupServerMessage* message, bridge::WireReply reply) {
   g_bytes_unref(bytes);
 }
 
+// After a refusal the connection is half closed and what the peer still sends is dropped for a
+// short while before the close: closing with its body unread would reset the connection, and a
+// peer still sending would lose the answer to the reset. Nothing of that body is kept, and an
+// endless one is not waited out.
+class Linger {
+ public:
+  static void start(GIOStream* connection, GSocket* socket) { new Linger(connection, socket); }
+
+ private:
+  static constexpr guint linger_ms = 2000;
+
+  Linger(GIOStream* connection, GSocket* socket) : connection_(connection), cancel_(g_cancellable_new()) {
+    if (socket) g_socket_shutdown(socket, FALSE, TRUE, nullptr);
+    timer_ = g_timeout_add(linger_ms, &Linger::on_timeout, this);
+    read_more();
+  }
+  ~Linger() {
+    g_io_stream_close(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+    g_object_unref(cancel_);
+  }
+
+  void read_more() {
+    g_input_stream_read_async(g_io_stream_get_input_stream(connection_), dropped_, sizeof dropped_, G_PRIORITY_DEFAULT,
+                              cancel_, &Linger::on_read, this);
+  }
+  static void on_read(GObject* in, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<Linger*>(data);
+    const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(in), result, nullptr);
+    if (got > 0 && !g_cancellable_is_cancelled(self->cancel_)) return self->read_more();
+    if (self->timer_) g_source_remove(self->timer_);
+    delete self;
+  }
+  static gboolean on_timeout(gpointer data) {
+    auto* self = static_cast<Linger*>(data);
+    self->timer_ = 0;
+    g_cancellable_cancel(self->cancel_);  // the pending read ends with an error and deletes `self`
+    return G_SOURCE_REMOVE;
+  }
+
+  GIOStream* connection_;
+  GCancellable* cancel_;
+  guint timer_ = 0;
+  char dropped_[16384];
+};
+
 // Refuses a request on its headers: the answer is written straight to the connection, which is
-// then closed, so that not a byte of the body is read. A short answer fits a connection's send
-// buffer at once; a peer that has not read earlier answers and filled it gets only the close.
+// then closed, so that the body is never read into the request. A short answer fits a
+// connection's send buffer at once; a peer that has not read earlier answers and filled it gets
+// only the close.
 void refuse(SoupServerMessage* message, const bridge::WireReply& reply) {
   std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + soup_status_get_phrase(reply.status) +
                        "\r\nContent-Type: " + reply.content_type +
                        "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
   answer.append(reply.body.begin(), reply.body.end());
+  GSocket* socket = soup_server_message_get_socket(message);
+  if (socket) g_object_ref(socket);
   GIOStream* connection = soup_server_message_steal_connection(message);  // `message` may be gone now
-  if (!connection) return;
+  if (!connection) {
+    if (socket) g_object_unref(socket);
+    return;
+  }
   GOutputStream* out = g_io_stream_get_output_stream(connection);
   if (G_IS_POLLABLE_OUTPUT_STREAM(out) && g_pollable_output_stream_can_poll(G_POLLABLE_OUTPUT_STREAM(out))) {
     g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(out), answer.data(), answer.size(), nullptr,
                                                nullptr);
   }
-  g_io_stream_close(connection, nullptr, nullptr);
-  g_object_unref(connection);
+  Linger::start(connection, socket);
+  if (socket) g_object_unref(socket);
 }
 
 // The body of an admitted command, gathered straight into the buffer the command receives: one
@@ -114,6 +166,13 @@ bool is_command_route(std::string_view method, std::string_view route) {
   return method == "POST" && route.substr(0, bridge::command_path_prefix.size()) == bridge::command_path_prefix;
 }
 
+// A stated length of zero is no body; any transfer coding is one, whatever it turns out to hold.
+bool carries_body(SoupMessageHeaders* headers) {
+  const SoupEncoding encoding = soup_message_headers_get_encoding(headers);
+  return encoding != SOUP_ENCODING_NONE &&
+         (encoding != SOUP_ENCODING_CONTENT_LENGTH || soup_message_headers_get_content_length(headers) != 0);
+}
+
 // Every request is judged on its headers, before its body is read: where it comes from, and for
 // a command its key, its name and its stated size. Other requests carry no body.
 void SoupLoopbackServer::on_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
@@ -126,8 +185,7 @@ void SoupLoopbackServer::on_headers(SoupServer*, SoupServerMessage* message, con
     if (auto refused = self->admit_command(message, route.substr(bridge::command_path_prefix.size()))) {
       refuse(message, *refused);
     }
-  } else if (soup_message_headers_get_encoding(headers) != SOUP_ENCODING_NONE &&
-             soup_message_headers_get_content_length(headers) != 0) {
+  } else if (carries_body(headers)) {
     refuse(message, bridge::WireReply::text(413, "this request takes no body"));
   }
 }

@@ -1,5 +1,6 @@
 // One HTTP/1.1 request written byte for byte on its own connection, for tests that send what no
-// browser would: a stated size with no body behind it, a body without a stated size.
+// browser would: a stated size with no body behind it, a body without a stated size, a body that
+// never ends.
 import net from 'node:net';
 
 export interface RawAnswer {
@@ -7,12 +8,23 @@ export interface RawAnswer {
   text: string;
 }
 
-/** Sends `head` (request line and headers, ending in an empty line) and `body`, and reads one answer. */
-export function rawRequest(origin: string, head: string, body: Buffer | string = ''): Promise<RawAnswer> {
+/**
+ * Sends `head` (request line and headers, ending in an empty line) and `body`, and reads one answer.
+ * A body given as pieces is written piece by piece as the connection takes them, for as long as the
+ * server reads; such a request is settled only once the server has also closed its side of the
+ * connection, so a server that answers but goes on reading an endless body never settles it.
+ */
+export function rawRequest(
+  origin: string,
+  head: string,
+  body: Buffer | string | Iterator<Buffer> = '',
+): Promise<RawAnswer> {
   const port = Number(new URL(origin).port);
+  const streamed = typeof body === 'object' && !Buffer.isBuffer(body);
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, '127.0.0.1');
     let received = Buffer.alloc(0);
+    let answered: RawAnswer | undefined;
     const answer = (): RawAnswer | undefined => {
       const end = received.indexOf('\r\n\r\n');
       if (end < 0) return undefined;
@@ -24,16 +36,44 @@ export function rawRequest(origin: string, head: string, body: Buffer | string =
         text: received.subarray(end + 4, end + 4 + length).toString('utf8'),
       };
     };
-    socket.on('connect', () => socket.write(Buffer.concat([Buffer.from(head, 'latin1'), Buffer.from(body)])));
+    const writePieces = (pieces: Iterator<Buffer>): void => {
+      for (;;) {
+        if (answered || socket.destroyed) return;
+        const next = pieces.next();
+        if (next.done) return;
+        if (!socket.write(next.value)) return void socket.once('drain', () => writePieces(pieces));
+      }
+    };
+    socket.on('connect', () => {
+      if (!streamed) return void socket.write(Buffer.concat([Buffer.from(head, 'latin1'), Buffer.from(body)]));
+      socket.write(Buffer.from(head, 'latin1'));
+      writePieces(body);
+    });
     socket.on('data', (chunk) => {
       received = Buffer.concat([received, chunk]);
-      const done = answer();
-      if (done) {
+      answered ??= answer();
+      if (answered && !streamed) {
         socket.destroy();
-        resolve(done);
+        resolve(answered);
       }
     });
-    socket.on('error', reject);
-    socket.on('close', () => reject(new Error(`the connection closed without an answer: ${received.toString()}`)));
+    // A server that closes with our body unread resets the connection: that is its close.
+    socket.on('error', (error) => {
+      if (!answered) reject(error);
+    });
+    // The server's half of the connection ending is its close; ours follows.
+    socket.on('end', () => {
+      if (answered) resolve(answered);
+    });
+    socket.on('close', () => {
+      if (answered) resolve(answered);
+      else reject(new Error(`the connection closed without an answer: ${received.toString()}`));
+    });
   });
+}
+
+/** A chunked body that never ends. */
+export function* endlessChunks(): Iterator<Buffer> {
+  const piece = Buffer.from(`4000\r\n${'x'.repeat(0x4000)}\r\n`);
+  for (;;) yield piece;
 }

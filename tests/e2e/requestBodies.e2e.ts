@@ -1,8 +1,9 @@
 // Browser mode judges a command on its headers before it reads the body: a request without the
-// key, for an unknown command, or larger than its command takes is answered at once, with none
-// of its body read (none is ever sent here), and the connection is closed.
+// key, for an unknown command, larger than its command takes or of no stated size is answered at
+// once, with none of its body read, and the connection is closed. A stated body is never sent
+// here; a chunked one never ends, so a server that read it would never answer or close.
 import { expect, test } from './host';
-import { rawRequest } from './rawHttp';
+import { endlessChunks, rawRequest } from './rawHttp';
 
 const terabyte = 2 ** 40;
 
@@ -16,7 +17,9 @@ test.describe('request bodies in browser mode', () => {
         .join('') +
       '\r\n';
     const raw = { 'Content-Type': 'application/octet-stream', path: '%2Ftmp%2Fx' };
-    const cases: Array<[string, string, Record<string, string | number>, number, RegExp]> = [
+    const chunked = { 'Transfer-Encoding': 'chunked' };
+    const endless = true;
+    const cases: Array<[string, string, Record<string, string | number>, number, RegExp, boolean?]> = [
       ['no key', 'POST /cmd/save_file', { ...raw, 'Content-Length': terabyte }, 403, /not allowed/],
       [
         'a wrong key',
@@ -49,14 +52,26 @@ test.describe('request bodies in browser mode', () => {
       [
         'a body of no stated size',
         'POST /cmd/save_file',
-        { ...raw, 'X-Wavelorn-Key': host.key, 'Transfer-Encoding': 'chunked' },
+        { ...raw, 'X-Wavelorn-Key': host.key, ...chunked },
         411,
         /must state its length/,
+        endless,
+      ],
+      ['a chunked body with no key', 'POST /cmd/save_file', { ...raw, ...chunked }, 403, /not allowed/, endless],
+      [
+        'a chunked body with a wrong key',
+        'POST /cmd/save_file',
+        { ...raw, 'X-Wavelorn-Key': '0'.repeat(32), ...chunked },
+        403,
+        /not allowed/,
+        endless,
       ],
       ['a page request with a body', 'GET /index.html', { 'Content-Length': terabyte }, 413, /takes no body/],
+      ['a page request with a chunked body', 'GET /index.html', chunked, 413, /takes no body/, endless],
+      ['a chunked post to the page', 'POST /index.html', chunked, 413, /takes no body/, endless],
     ];
-    for (const [what, line, headers, status, message] of cases) {
-      const answer = await rawRequest(host.origin, head(line, headers));
+    for (const [what, line, headers, status, message, endlessBody] of cases) {
+      const answer = await rawRequest(host.origin, head(line, headers), endlessBody ? endlessChunks() : '');
       expect(answer.status, what).toBe(status);
       expect(answer.text, what).toMatch(message);
     }
