@@ -70,22 +70,40 @@ std::vector<Atom> atom_list(Display* display, Window window, const char* propert
   return atoms;
 }
 
-Window find_window_of(Display* display, pid_t pid) {
+namespace {
+
+// The program's visible top-level windows, bottom to top.
+std::vector<Window> windows_of(Display* display, pid_t pid) {
   Window root_return, parent;
   Window* children = nullptr;
   unsigned int count = 0;
-  Window found = 0;
+  std::vector<Window> found;
   XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count);
-  for (unsigned int i = 0; i < count && !found; ++i) {
+  for (unsigned int i = 0; i < count; ++i) {
     const auto pids = atom_list(display, children[i], "_NET_WM_PID");
     XWindowAttributes attributes;
     if (!pids.empty() && static_cast<pid_t>(pids[0]) == pid &&
         XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-      found = children[i];
+      found.push_back(children[i]);
     }
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+Window find_window_of(Display* display, pid_t pid) {
+  const auto windows = windows_of(display, pid);
+  return windows.empty() ? 0 : windows.front();
+}
+
+Window find_dialog_of(Display* display, pid_t pid) {
+  for (const Window window : windows_of(display, pid)) {
+    Window stands_for = 0;
+    if (XGetTransientForHint(display, window, &stands_for) && stands_for) return window;
+  }
+  return 0;
 }
 
 Window wait_for_window(Display* display, pid_t pid, std::chrono::seconds limit) {
@@ -188,6 +206,38 @@ std::vector<char> window_pixels(Display* display, Window window) {
   std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
   XDestroyImage(image);
   return pixels;
+}
+
+std::string primary_selection(Display* display, std::chrono::seconds limit) {
+  const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom into = XInternAtom(display, "WAVELORN_PASTE", False);
+  XConvertSelection(display, XA_PRIMARY, utf8, into, requestor, CurrentTime);
+  XFlush(display);
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  XEvent event;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) {
+      std::this_thread::sleep_for(20ms);
+      continue;
+    }
+    if (event.xselection.property == into) {
+      Atom type;
+      int format;
+      unsigned long count, remaining;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, requestor, into, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
+                             &remaining, &data) == Success &&
+          data && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+      }
+      if (data) XFree(data);
+    }
+    break;
+  }
+  XDestroyWindow(display, requestor);
+  return text;
 }
 
 namespace {

@@ -40,6 +40,9 @@ std::vector<Atom> atom_list(Display* display, Window window, const char* propert
 // The program's visible top-level window, found by the process id GTK stores on it; 0 when none.
 Window find_window_of(Display* display, pid_t pid);
 
+// The program's visible dialog: a top-level window of its process that stands for another; 0 when none.
+Window find_dialog_of(Display* display, pid_t pid);
+
 // Waits for the program's window to be shown; 0 when it was not within `limit`.
 Window wait_for_window(Display* display, pid_t pid, std::chrono::seconds limit);
 
@@ -67,6 +70,10 @@ int shown_top_level_windows(Display* display);
 
 // The pixels of the whole window as the display has them.
 std::vector<char> window_pixels(Display* display, Window window);
+
+// The text of the PRIMARY selection (what a person last selected anywhere), asked of its owner as
+// a paste would; empty when there is none or it was not given within `limit`.
+std::string primary_selection(Display* display, std::chrono::seconds limit);
 
 // Drags `uri_list` (text/uri-list: one address a line, each ending in CRLF) from a window of the
 // test's own to the middle of `window` and drops it there, through XDND as a file manager or a

@@ -47,6 +47,13 @@ void tell_start_failure(GtkWindow* parent, const std::string& reason) {
       "libwebkit2gtk-4.1-0), then start Wavelorn again.",
       reason.c_str());
   gtk_window_set_title(GTK_WINDOW(box), std::string(app::product_name).c_str());
+  // The texts can be selected and copied, to look the failure up or to pass it on.
+  GList* texts =
+      gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+  for (GList* text = texts; text; text = text->next) {
+    if (GTK_IS_LABEL(text->data)) gtk_label_set_selectable(GTK_LABEL(text->data), TRUE);
+  }
+  g_list_free(texts);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
@@ -72,6 +79,7 @@ class GtkMainWindow final : public MainWindow {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_close_answer(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean on_start_failure(gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
 
@@ -86,6 +94,7 @@ class GtkMainWindow final : public MainWindow {
   bool page_loaded_ = false;
   bool close_asked_ = false;
   int exit_status_ = 0;
+  std::string start_failure_;
 };
 
 Status GtkMainWindow::open() {
@@ -225,16 +234,23 @@ void GtkMainWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProc
   auto* self = static_cast<GtkMainWindow*>(data);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "stopped";
   if (!self->page_loaded_) {
-    const std::string failure = std::string("the WebKitGTK web process ") + why + " before the editor loaded";
-    g_printerr("error while starting Wavelorn: %s\n", failure.c_str());
-    tell_start_failure(GTK_WINDOW(self->window_), failure);
-    self->exit_status_ = 1;
-    self->destroy();
+    self->start_failure_ = std::string("the WebKitGTK web process ") + why + " before the editor loaded";
+    g_printerr("error while starting Wavelorn: %s\n", self->start_failure_.c_str());
+    // Out of WebKit's signal: the box runs a loop of its own, and the view goes with the window.
+    g_idle_add(&GtkMainWindow::on_start_failure, self);
     return;
   }
   g_printerr("Wavelorn: the WebKitGTK web process %s; reloading the editor\n", why);
   self->close_asked_ = false;
   webkit_web_view_reload(view);
+}
+
+gboolean GtkMainWindow::on_start_failure(gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  tell_start_failure(GTK_WINDOW(self->window_), self->start_failure_);
+  self->exit_status_ = 1;
+  self->destroy();
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
