@@ -35,7 +35,8 @@ import { makeTrack, state } from './model/project';
 import { session } from './model/session';
 import { snapshotText } from './model/snapshot';
 import { flagBoxes } from './ui/flags';
-import { meterList } from './ui/meterList';
+import { loopCounts } from './ui/frame';
+import { meterList, metersLive } from './ui/meterList';
 import { meterLevel } from './ui/meters';
 import { laneSize } from './ui/scrolling';
 import { repaintNow } from './ui/timeline';
@@ -95,8 +96,8 @@ export const testHook = {
   okToClose,
   /** The number the next new id will carry. */
   nextUid,
-  /** The timeline's view state, its flags and its on-screen size. */
-  timeline: { view, flagBoxes, laneSize, repaintNow },
+  /** The timeline's view state, its flags, its on-screen size and what its frame loop has done. */
+  timeline: { view, flagBoxes, laneSize, repaintNow, loopCounts, metersLive },
   meterList,
   meterLevel,
   renderProps,

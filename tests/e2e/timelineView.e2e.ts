@@ -1,8 +1,14 @@
 // The lanes as the running editor draws them, probed pixel by pixel on its own canvas at device
-// scale 1 and 2: waveforms as heard, reversed clips, fade handles, a short lane and the grid.
+// scale 1 and 2: waveforms as heard, reversed clips, fade handles, a short lane and the grid; the
+// frame loop going quiet once the meters have fallen; and the fixture project opened from the
+// program's command line, its group stripe kept through a save and a reopen.
 import type { Page } from '@playwright/test';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
-import { expect, test } from './host';
+import { expect, startHost, stopHost, test } from './host';
+import { homeEnv } from './testHome';
 import { layOut, painted, type ProjectLayout } from './timelineProject';
 
 type Rgb = [number, number, number];
@@ -158,3 +164,85 @@ for (const scale of [1, 2]) {
     });
   });
 }
+
+test('once playback stops and the meters have fallen to the floor, the frame loop steps no meter and paints nothing', async ({
+  page,
+  host,
+}) => {
+  await page.goto(host.url);
+  await expect(page.locator('#projName')).toHaveText('Untitled');
+  await layOut(page, {
+    songs: [{ name: 'Loud.wav', seconds: 4, shape: 'full' }],
+    tracks: [{}],
+    clips: [{ track: 0, song: 0 }],
+  });
+  await painted(page);
+  const trackId = await page.evaluate(() => globalThis.wavelorn.state.tracks[0]!.id);
+  const counts = () => page.evaluate(() => ({ ...globalThis.wavelorn.timeline.loopCounts }));
+  const level = () => page.evaluate((id) => globalThis.wavelorn.meterLevel(id).db, trackId);
+
+  await page.locator('#playBtn').click();
+  await expect.poll(level).toBeGreaterThan(-6);
+  await page.locator('#stopBtn').click();
+  const stopped = await counts();
+  // Down from full scale at 1.5 dB a frame, the hold line after 1.2 s at 1 dB a frame.
+  await expect
+    .poll(() => page.evaluate(() => globalThis.wavelorn.timeline.metersLive()), { timeout: 15_000 })
+    .toBe(false);
+  const quiet = await counts();
+  expect(quiet.meterSteps - stopped.meterSteps, 'meters stepped while falling').toBeGreaterThan(30);
+  expect(await level()).toBe(-60);
+
+  await page.waitForTimeout(500);
+  const later = await counts();
+  expect(later.frames - quiet.frames, 'frames still run').toBeGreaterThan(5);
+  expect(later.meterSteps).toBe(quiet.meterSteps);
+  expect(later.repaints).toBe(quiet.repaints);
+});
+
+test('the fixture project opened from the command line shows its group stripe, the same after a save and a reopen', async ({
+  page,
+}) => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-timeline-e2e-'));
+  const project = path.join(root, 'Set/Timeline.kalvoren');
+  fs.cpSync(path.resolve('tests/fixtures/timeline'), path.dirname(project), { recursive: true });
+  const script = path.join(root, 'dialogs.json');
+  fs.writeFileSync(script, JSON.stringify([{ dialog: 'pick_open_file', answer: project }]));
+  const served = await startHost(['--test-dialogs', script, project], homeEnv(root));
+  try {
+    await page.setViewportSize({ width: 1200, height: 900 });
+    await page.goto(served.url);
+    await expect(page.locator('#toast')).toHaveText('Opened "Timeline"');
+    const shown = async () => {
+      await page.waitForFunction(() => [...globalThis.wavelorn.editor.sources.values()].every((s) => s.peaks));
+      await painted(page);
+      await test.info().attach('window', { body: await page.screenshot(), contentType: 'image/png' });
+      // The grouped clips at beat 16 (x 384) on the first two lanes (104 px each, a clip 3 px in
+      // from either edge): the stripe, 3 px from 5 px above the clip's bottom; and the same height
+      // of the ungrouped clip at beat 0.
+      return {
+        groups: await page.evaluate(() => globalThis.wavelorn.state.clips.map((c) => c.group ?? null)),
+        pixels: await pixels(page, [
+          [450, 97],
+          [450, 104 + 97],
+          [100, 97],
+        ]),
+      };
+    };
+    const opened = await shown();
+    expect(opened.groups).toEqual([null, 'g40', 'g40', null, null]);
+    const [stripe, stripeBelow, ungrouped] = opened.pixels;
+    expect(stripeBelow).toEqual(stripe);
+    expect(stripe).not.toEqual(ungrouped);
+
+    await page.keyboard.press('Control+S');
+    await expect(page.locator('#toast')).toHaveText('Saved "Timeline"');
+    expect(fs.readFileSync(project).subarray(0, 8).toString()).toBe('KALVOREN');
+    await page.keyboard.press('Control+O');
+    await expect(page.locator('#toast')).toHaveText('Opened "Timeline"');
+    expect(await shown()).toEqual(opened);
+  } finally {
+    await stopHost(served);
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+});

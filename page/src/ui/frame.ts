@@ -18,6 +18,12 @@ const TURN_TO = 0.08;
 /** How often a hidden window, which gets no frames, checks whether playback reached its end. */
 const HIDDEN_CHECK_MS = 250;
 
+/**
+ * What the loop has done since start-up: frames run, meter steps and repaints. Only read (by
+ * tests and measurements) to tell a quiet loop from a busy one.
+ */
+export const loopCounts = { frames: 0, meterSteps: 0, repaints: 0 };
+
 export interface Painters {
   drawTimeline(): void;
   drawRuler(): void;
@@ -62,13 +68,18 @@ export function startFrameLoop(painters: Painters): () => void {
   let request = 0;
   const frame = (): void => {
     request = requestAnimationFrame(frame);
+    loopCounts.frames++;
     let playing = false;
     guarded('playhead', () => {
       playing = checkEnd();
       if (playing) followPlayhead();
     });
-    if (playing || metersLive()) guarded('meters', () => setMetersLive(drawMeters()));
+    if (playing || metersLive()) {
+      loopCounts.meterSteps++;
+      guarded('meters', () => setMetersLive(drawMeters()));
+    }
     if (view.dirty || playing) {
+      loopCounts.repaints++;
       settleView();
       const painted = [
         guarded('timeline', painters.drawTimeline),
