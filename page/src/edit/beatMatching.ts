@@ -12,14 +12,10 @@ import { clipBeatAt, clipEnd, clipSrcAt } from '../model/clipTiming';
 import { editor } from '../model/editor';
 import { toast } from '../model/messages';
 import { state, type Clip } from '../model/project';
-import type { Source } from '../model/source';
+import { MAX_FILE_BPM, MIN_FILE_BPM, type Source } from '../model/source';
 import { sourceOf } from '../model/sourceTiming';
 import { spb } from '../model/tempoMap';
 import type { Beats, FileSec } from '../model/units';
-
-/** A file's own tempo is kept within these. */
-const MIN_FILE_BPM = 20;
-const MAX_FILE_BPM = 400;
 
 /** `x` modulo `m`, never negative. */
 const mod = (x: number, m: number) => ((x % m) + m) % m;

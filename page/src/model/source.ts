@@ -4,6 +4,10 @@
 
 import type { FileSec } from './units';
 
+/** A file's own tempo is kept within these. */
+export const MIN_FILE_BPM = 20;
+export const MAX_FILE_BPM = 400;
+
 /** A beat-map anchor: source beat `beat` lies at `t` seconds of the file. */
 export interface BeatAnchor {
   readonly t: FileSec;

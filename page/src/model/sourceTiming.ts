@@ -8,6 +8,9 @@ import type { Beats, FileSec } from './units';
 
 type MaybeSource = Source | null | undefined;
 
+/** The fields the conversions between a file's seconds and its beats read. */
+export type BeatTiming = Pick<Source, 'bpm' | 'firstBeat' | 'beatMap'>;
+
 export function sourceOf(id: string): Source | undefined {
   return editor.sources.get(id);
 }
@@ -25,7 +28,7 @@ export function rateOf(src: MaybeSource, b: Beats = 0): number {
   return matched(src) ? bpmAt(b) / src.bpm : 1;
 }
 
-export function hasMap(src: MaybeSource): src is Source & { beatMap: readonly BeatAnchor[] } {
+export function hasMap<S extends BeatTiming>(src: S | null | undefined): src is S & { beatMap: readonly BeatAnchor[] } {
   return !!src?.beatMap && src.beatMap.length >= 2;
 }
 
@@ -59,7 +62,7 @@ function pairAt(map: readonly BeatAnchor[], value: number, key: 't' | 'beat'): n
 }
 
 /** Source beats at `t` seconds of the file. */
-export function srcBeatAt(src: Source, t: FileSec): number {
+export function srcBeatAt(src: BeatTiming, t: FileSec): number {
   if (!hasMap(src)) return ((t - (src.firstBeat ?? 0)) * (src.bpm ?? 0)) / 60;
   const m = src.beatMap;
   const i = pairAt(m, t, 't');
@@ -69,7 +72,7 @@ export function srcBeatAt(src: Source, t: FileSec): number {
 }
 
 /** Seconds of the file at source beat `x`: the inverse of `srcBeatAt`. */
-export function srcTimeAtBeat(src: Source, x: number): FileSec {
+export function srcTimeAtBeat(src: BeatTiming, x: number): FileSec {
   if (!hasMap(src)) return (src.firstBeat ?? 0) + (x * 60) / (src.bpm ?? 0);
   const m = src.beatMap;
   const i = pairAt(m, x, 'beat');
