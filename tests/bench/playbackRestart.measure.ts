@@ -12,13 +12,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { CLIPS_PER_TRACK, openBigProject, SONGS, spread, TRACKS } from './bigProject';
 import { startHost, test } from '../e2e/host';
 import { homeEnv } from '../e2e/testHome';
+import type { Track } from '../../page/src/model/project';
 
-const TRACKS = 50;
-const CLIPS_PER_TRACK = 8;
-const SONGS = 10;
-const SONG_SECONDS = 30;
 const RESTARTS = 16;
 const FRAME_MS = 16;
 /** Between restarts, as between edits: the idle time in which reverbs are made ready (under load too). */
@@ -42,87 +40,47 @@ const VARIANTS: Variant[] = [
   { name: 'tracks only (no clips)', effects: true, clips: false },
 ];
 
-async function setUpProject(page: Page, variant: Variant): Promise<void> {
-  await page.evaluate(
-    ({ tracks, perTrack, songs, seconds, effects, clips }) => {
-      const w = globalThis.wavelorn;
-      const sr = 44100;
-      for (let i = 0; i < songs; i++) {
-        const id = `song${i}.wav`;
-        const src = w.makeSource(new File([], id), id);
-        const buffer = new AudioBuffer({ numberOfChannels: 2, length: seconds * sr, sampleRate: sr });
-        buffer.getChannelData(0).fill(0.01);
-        src.buffer = buffer;
-        src.duration = seconds;
-        // Half the songs lock to the grid at tempos of their own; the others play as recorded.
-        src.bpm = i % 2 === 0 ? 96 + 3 * i : null;
-        src.firstBeat = 0;
-        src.analyzed = true;
-      }
-      const { state } = w;
-      state.bpm = 120;
-      // Steady, then a gradual change over beats 120 … 128, then a step down.
-      state.tempos = [
-        { id: 'tm1', beat: 120, bpm: 120 },
-        { id: 'tm2', beat: 128, bpm: 126, ramp: true },
-        { id: 'tm3', beat: 256, bpm: 100 },
-      ];
-      state.tracks = Array.from({ length: tracks }, (_, t) => ({
-        id: `t${t + 1}`,
-        name: `Track ${t + 1}`,
-        color: '#4fb3ff',
-        volume: 0.8,
-        pan: 0,
-        mute: false,
-        solo: false,
-        fx: {
-          eq: { bass: t % 3 === 0 ? 2 : 0, treble: 0 },
-          filter: 0,
-          echo: { on: effects && t % 7 === 0, time: 0.75, feedback: 0.4, mix: 0.35 },
-          reverb: { on: effects && t % 5 === 0, size: 1.5 + (t % 4), mix: 0.3 },
-          vocal: { preset: effects && t % 17 === 0 ? 'pop' : 'off', amount: 1 },
-        },
-        ...(t % 4 === 0
-          ? { env: { volume: Array.from({ length: 10 }, (_, k) => ({ beat: k * 16, v: 0.5 + 0.05 * k })) } }
-          : t % 6 === 0
-            ? {
-                env: {
-                  filter: [
-                    { beat: 0, v: -0.6 },
-                    { beat: 64, v: 0 },
-                  ],
-                },
-              }
-            : {}),
-      }));
-      state.clips = [];
-      for (let t = 0; t < tracks && clips; t++) {
-        for (let k = 0; k < perTrack; k++) {
-          state.clips.push({
-            id: `c${t * perTrack + k + 1}`,
-            trackId: `t${t + 1}`,
-            sourceId: `song${(t + k) % songs}.wav`,
-            startBeat: k * 40 + (t % 4) * 2,
-            offset: (k % 3) * 2,
-            length: 16,
-            gain: 1,
-            ...(k % 2 === 0 ? { fadeIn: 2, fadeOut: 4 } : {}),
-            ...(k % 3 === 0
-              ? {
-                  gainPts: [
-                    { r: 0, v: 1 },
-                    { r: 8, v: 0.6 },
-                    { r: 16, v: 1 },
-                  ],
-                }
-              : {}),
-          });
-        }
-      }
-      state.master = { volume: 1, limiter: true };
+/** Effects, vocal presets and automation lines on some of the tracks. */
+function trackFields(effects: boolean): Array<Partial<Track>> {
+  return Array.from({ length: TRACKS }, (_, t) => ({
+    volume: 0.8,
+    fx: {
+      eq: { bass: t % 3 === 0 ? 2 : 0, treble: 0 },
+      filter: 0,
+      echo: { on: effects && t % 7 === 0, time: 0.75, feedback: 0.4, mix: 0.35 },
+      reverb: { on: effects && t % 5 === 0, size: 1.5 + (t % 4), mix: 0.3 },
+      vocal: { preset: effects && t % 17 === 0 ? 'pop' : 'off', amount: 1 },
     },
-    { tracks: TRACKS, perTrack: CLIPS_PER_TRACK, songs: SONGS, seconds: SONG_SECONDS, ...variant },
-  );
+    ...(t % 4 === 0
+      ? { env: { volume: Array.from({ length: 10 }, (_, k) => ({ beat: k * 16, v: 0.5 + 0.05 * k })) } }
+      : t % 6 === 0
+        ? {
+            env: {
+              filter: [
+                { beat: 0, v: -0.6 },
+                { beat: 64, v: 0 },
+              ],
+            },
+          }
+        : {}),
+  }));
+}
+
+function openProject(page: Page, url: string, variant: Variant): Promise<void> {
+  return openBigProject(page, url, {
+    sampleRate: 44100,
+    // Half the songs lock to the grid at tempos of their own; the others play as recorded.
+    songBpm: Array.from({ length: SONGS }, (_, i) => (i % 2 === 0 ? 96 + 3 * i : null)),
+    peaks: false,
+    tracks: trackFields(variant.effects),
+    clips: variant.clips,
+    // Steady, then a gradual change over beats 120 … 128, then a step down.
+    tempos: [
+      { id: 'tm1', beat: 120, bpm: 120 },
+      { id: 'tm2', beat: 128, bpm: 126, ramp: true },
+      { id: 'tm3', beat: 256, bpm: 100 },
+    ],
+  });
 }
 
 /**
@@ -196,11 +154,6 @@ async function restartCpuMs(page: Page, work: () => Promise<void>): Promise<numb
     });
 }
 
-const stats = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { min: sorted[0]!, median: sorted[Math.floor(sorted.length / 2)]!, max: sorted.at(-1)! };
-};
-
 test('restarting playback on a 50-track, 400-clip project', async ({ page }) => {
   test.setTimeout(30 * 60_000);
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-restart-bench-'));
@@ -211,9 +164,7 @@ test('restarting playback on a 50-track, 400-clip project', async ({ page }) => 
       // Without clips playback ends at once, so an edit has nothing to restart.
       const runs = variant.clips ? RUNS : RUNS.filter(([, byEdit]) => !byEdit);
       for (const [from, byEdit] of runs) {
-        await page.goto(host.url);
-        await page.waitForFunction(() => globalThis.wavelorn !== undefined);
-        await setUpProject(page, variant);
+        await openProject(page, host.url, variant);
         await page.evaluate((from) => {
           wavelorn.editor.playhead = from;
           return wavelorn.playback.startPlay();
@@ -232,8 +183,8 @@ test('restarting playback on a 50-track, 400-clip project', async ({ page }) => 
           project: variant.name,
           from,
           what: byEdit ? 'edit + restart' : 'restart',
-          wallMs: stats(wall),
-          cpuMs: stats(cpu),
+          wallMs: spread(wall),
+          cpuMs: spread(cpu),
           players: nodes.createBufferSource ?? 0,
           nodes: Object.values(nodes).reduce((s, n) => s + n, 0),
           byKind: nodes,

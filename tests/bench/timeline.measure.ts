@@ -12,83 +12,28 @@ import type { Page } from '@playwright/test';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { openBigProject, spread, TRACKS } from './bigProject';
 import { test } from '../e2e/host';
 
-const TRACKS = 50;
-const PER_TRACK = 8;
-const SONGS = 10;
-const SECONDS = 30;
 const FRAMES = 40;
 const MOVES = 30;
 const FRAME_MS = 16.7;
 const out = path.resolve(process.env.WAVELORN_BUILD_DIR ?? 'build', 'bench');
 
-async function setUp(page: Page): Promise<void> {
-  await page.evaluate(
-    ({ tracks, perTrack, songs, seconds }) => {
-      const w = globalThis.wavelorn;
-      const sr = 22050;
-      for (let i = 0; i < songs; i++) {
-        const id = `song${i}.wav`;
-        const src = w.makeSource(new File([], id), id);
-        const buffer = new AudioBuffer({ numberOfChannels: 2, length: seconds * sr, sampleRate: sr });
-        buffer.getChannelData(0).fill(0.01);
-        const peaks = new Float32Array(seconds * 200);
-        for (let k = 0; k < peaks.length; k++) peaks[k] = 0.3 + 0.6 * Math.abs(Math.sin(k / 17));
-        Object.assign(src, { buffer, duration: seconds, peaks, bpm: null, firstBeat: 0, analyzed: true });
+/** Automation shown on every tenth track. */
+const TRACK_FIELDS = Array.from({ length: TRACKS }, (_, t) =>
+  t % 10 === 0
+    ? {
+        envShow: 'volume' as const,
+        env: {
+          volume: [
+            { beat: 0, v: 0.5 },
+            { beat: 64, v: 1.2 },
+          ],
+        },
       }
-      w.edit(w.EVERYTHING, () => {
-        w.state.bpm = 120;
-        w.state.tracks = Array.from({ length: tracks }, (_, t) => ({
-          ...w.makeTrack(),
-          ...(t % 10 === 0
-            ? {
-                envShow: 'volume' as const,
-                env: {
-                  volume: [
-                    { beat: 0, v: 0.5 },
-                    { beat: 64, v: 1.2 },
-                  ],
-                },
-              }
-            : {}),
-        }));
-        w.state.clips = [];
-        for (let t = 0; t < tracks; t++) {
-          for (let k = 0; k < perTrack; k++) {
-            w.state.clips.push({
-              id: `c${t * perTrack + k + 1}`,
-              trackId: w.state.tracks[t]!.id,
-              sourceId: `song${(t + k) % songs}.wav`,
-              startBeat: k * 40 + (t % 4) * 2,
-              offset: (k % 3) * 2,
-              length: 16,
-              gain: 1,
-              ...(k % 2 === 0 ? { fadeIn: 2, fadeOut: 4 } : {}),
-              ...(k % 3 === 0
-                ? {
-                    gainPts: [
-                      { r: 0, v: 1 },
-                      { r: 8, v: 0.6 },
-                      { r: 16, v: 1 },
-                    ],
-                  }
-                : {}),
-            });
-          }
-        }
-      });
-      w.clearUndo();
-    },
-    { tracks: TRACKS, perTrack: PER_TRACK, songs: SONGS, seconds: SECONDS },
-  );
-}
-
-const stats = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95) };
-};
+    : {},
+);
 
 /** Repaints `FRAMES` times; the time of each and the memory after. */
 function repaints(page: Page, ppb: number) {
@@ -155,7 +100,7 @@ async function timedMoves(page: Page, x: number, y: number, dx: number, dy: numb
 test('timeline frame cost and mouse moves, 50 tracks and 400 clips', async ({ browser, host }) => {
   const report: Record<string, unknown> = {};
   const line = (name: string, values: number[], extra = '') => {
-    const { median, p95 } = stats(values);
+    const { median, p95 } = spread(values);
     console.log(
       `  ${name.padEnd(44)} median ${median.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms (frame ${FRAME_MS} ms)${extra}`,
     );
@@ -164,9 +109,13 @@ test('timeline frame cost and mouse moves, 50 tracks and 400 clips', async ({ br
   for (const scale of [1, 2]) {
     const context = await browser.newContext({ deviceScaleFactor: scale, viewport: { width: 1440, height: 900 } });
     const page = await context.newPage();
-    await page.goto(host.url);
-    await page.waitForFunction(() => globalThis.wavelorn !== undefined);
-    await setUp(page);
+    await openBigProject(page, host.url, {
+      sampleRate: 22050,
+      songBpm: Array.from({ length: 10 }, () => null),
+      peaks: true,
+      tracks: TRACK_FIELDS,
+      clips: true,
+    });
     console.log(`== Repaint at device scale ${scale}`);
     for (const playing of [false, true]) {
       if (playing) await page.evaluate(() => globalThis.wavelorn.playback.startPlay());
