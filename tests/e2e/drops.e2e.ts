@@ -123,6 +123,14 @@ test('a library row dragged onto the lanes shows a ghost of its length and lands
   await painted(page);
   // The window as it is: a picture of the lanes alone would scroll them into view mid-drag.
   await test.info().attach('ghost', { body: await page.screenshot(), contentType: 'image/png' });
+  // Drawn: the lane is tinted blue within the ghost's six beats (x 240 … 384), not past them.
+  const [inside, past] = await page.evaluate(() => {
+    const canvas = document.getElementById('timeline') as HTMLCanvasElement;
+    const scale = canvas.width / canvas.clientWidth;
+    return [300, 420].map((x) => [...canvas.getContext('2d')!.getImageData(x * scale, 150 * scale, 1, 1).data]);
+  });
+  expect(inside![2]! - past![2]!).toBeGreaterThan(20);
+  expect(inside![0]! - past![0]!).toBeLessThan(inside![2]! - past![2]!);
   await page.mouse.up();
 
   await expect.poll(() => placed(page)).toEqual([{ song: 'High.wav', start: 10, row: 1 }]);
