@@ -4,8 +4,10 @@
 import { addAddonCommands } from './tools/addonCommands';
 import { addClipCommands } from './ui/clipCommands';
 import { addEditCommands } from './ui/editCommands';
+import { addExportCommands } from './ui/exportDialog';
 import { addFileCommands } from './ui/fileCommands';
 import { addHelpCommands } from './ui/helpOverlay';
+import { addLibraryCommands } from './ui/libraryCommands';
 import { addPlayCommands } from './ui/playCommands';
 import { addTempoCommands } from './ui/tempoCommands';
 import { addTrackCommands } from './ui/trackCommands';
@@ -13,6 +15,8 @@ import { addViewCommands } from './ui/viewCommands';
 
 export function addAllCommands(): void {
   addFileCommands();
+  addLibraryCommands();
+  addExportCommands();
   addEditCommands();
   addClipCommands();
   addTrackCommands();

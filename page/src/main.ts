@@ -26,10 +26,9 @@ import { providePanelHooks } from './ui/panelHooks';
 import { setUpPanelSizes } from './ui/panelSizes';
 import { provideTimelineHooks } from './ui/timelineHooks';
 import { updateEmptyHint } from './ui/emptyHint';
-import { renderLibrary, setUpLibraryPanel, updateLibRow, updateReopenButton } from './ui/libraryPanel';
+import { renderLibrary, setUpLibraryPanel, updateLibRow } from './ui/libraryPanel';
 import { isPreviewed } from './ui/libraryPreview';
 import { activeLibChanged } from './ui/libraryState';
-import { setUpExportButton } from './ui/exportDialog';
 import { projectDialogs } from './ui/projectDialogs';
 import { followProps, renderProps } from './ui/propertiesPanel';
 import { showProjectTitle } from './ui/projectTitle';
@@ -62,7 +61,8 @@ provideSourceHooks({
   renderLibrary,
   updateLibRow,
   isPreviewed,
-  updateReopenButton,
+  // The reopen button is a command button: it follows with the others.
+  updateReopenButton: updateEditTools,
 });
 
 onStart('setUp', () => setUpLibraryPanel(document.getElementById('library')!));
@@ -97,9 +97,7 @@ onStart('firstDraw', () => {
   setUpTransport();
   setUpMasterStrip();
   renderHeaders();
-  setUpExportButton();
   renderProps();
-  updateReopenButton();
 });
 
 onStart('recover', () => projectFlow(offerRecovery, { queue: true }));

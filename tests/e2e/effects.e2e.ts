@@ -3,7 +3,8 @@
 import type { Page } from '@playwright/test';
 
 import { expect, test } from './host';
-import { dragSlider, header, openEditor, setUpTracks, sliderPoint } from './editorPage';
+import { dragSlider, header, headerBody, openEditor, setUpTracks, sliderPoint } from './editorPage';
+import { chooseFromMenubar, chooseInMenu } from './menuPage';
 import { fx, setProject } from './mixProject';
 
 const panel = (page: Page) => page.locator('.fx-panel');
@@ -43,6 +44,34 @@ test('opens beside its FX button, 8 px inside the window, and closes by the rule
   await button.click();
   await panel(page).getByRole('button', { name: '✕' }).click();
   await expect(panel(page)).toHaveCount(0);
+});
+
+test('the header menu, the Track menu and the clip menu open the effects of their track', async ({ page }) => {
+  await setUpTracks(page, [{ name: 'Alpha', clips: [0] }, { name: 'Beta' }, { name: 'Gamma' }]);
+  const title = panel(page).locator('.fx-title');
+  const TRACK_FX = 'Track effects (bass, treble, echo, reverb)…';
+
+  await headerBody(page, 2).click({ button: 'right' });
+  await expect(page.locator('.menu[data-level="0"]:visible .menu-label')).toHaveText([
+    'Duplicate track',
+    'Delete track',
+    'Add track below',
+    TRACK_FX,
+    'Reset track height',
+  ]);
+  await chooseInMenu(page, TRACK_FX);
+  await expect(title).toHaveText('FX — Beta✕');
+
+  // The Track menu works on the focused track.
+  await headerBody(page, 3).click();
+  await chooseFromMenubar(page, 'Track', TRACK_FX);
+  await expect(title).toHaveText('FX — Gamma✕');
+
+  // A clip's menu: the effects of the clip's own track, whichever track was focused.
+  const lanes = (await page.locator('#timeline').boundingBox())!;
+  await page.mouse.click(lanes.x + 20, lanes.y + 40, { button: 'right' });
+  await chooseInMenu(page, 'Track effects (echo / reverb)…');
+  await expect(title).toHaveText('FX — Alpha✕');
 });
 
 test('closes when undo takes its track away', async ({ page }) => {

@@ -6,7 +6,8 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 
 import { expect, test } from './host';
-import { setProject, SR, type ProjectSpec } from './mixProject';
+import { chooseFromMenubar } from './menuPage';
+import { fx, setProject, SR, type ProjectSpec } from './mixProject';
 import { startHome, stopHomes, type Home } from './scriptedHome';
 
 test.afterEach(stopHomes);
@@ -63,8 +64,10 @@ test("one WAV of the whole project, named as typed with the format's extension, 
   await openEditor(page, home);
   await page.evaluate(() => wavelorn.editor.selection.add('c1'));
 
-  // Escape closes the dialog and leaves the selection alone.
-  await openExport(page);
+  // The File menu's entry is the toolbar button's command. Escape closes the dialog and leaves the
+  // selection alone.
+  await chooseFromMenubar(page, 'File', 'Export (WAV, MP3, mastering)…');
+  await expect(dialog(page)).toBeVisible();
   await page.keyboard.press('Escape');
   await expect(dialog(page)).toBeHidden();
   expect(await page.evaluate(() => [...wavelorn.editor.selection])).toEqual(['c1']);
@@ -97,6 +100,46 @@ test("one WAV of the whole project, named as typed with the format's extension, 
     bits: 24,
     rate: 48000,
   });
+});
+
+test('Cancel while the mix renders stops the export: nothing is written, and the dialog opens again to export', async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  const home = await startHome('export', (root) => [
+    ['pick_save_path', `${root}/out/Stopped.wav`],
+    ['pick_save_path', `${root}/out/Done.wav`],
+  ]);
+  fs.mkdirSync(`${home.root}/out`);
+  await page.goto(home.host.url);
+  await expect(page).toHaveTitle('Untitled — Wavelorn');
+  // 20 s through a reverb at 96 kHz: a render of several seconds, time to cancel it.
+  await setProject(page, {
+    songs: [{ id: 'long.wav', seconds: 20, bpm: null, signal: 'sine', level: 0.2, freq: 440 }],
+    tracks: [{ fx: fx({ reverb: { on: true, size: 2.5, mix: 0.4 } }) }],
+    clips: [{ sourceId: 'long.wav' }],
+  });
+  await openExport(page);
+  const form = dialog(page);
+  await form.locator('#exRate').selectOption('96000');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(form.locator('#exProgress')).toHaveText(/^Rendering mix… \d+%$/);
+  await form.getByRole('button', { name: 'Cancel' }).click();
+  await expect(form).toBeHidden();
+
+  // Asked again at once, the dialog opens; it exports once the stopped render has ended, which
+  // wrote nothing.
+  await openExport(page);
+  await expect(form.locator('#exProgress')).toHaveText('Stopping the last export…');
+  await expect(form.getByRole('button', { name: 'Export…' })).toBeDisabled();
+  await expect(form.getByRole('button', { name: 'Export…' })).toBeEnabled({ timeout: 60_000 });
+  await expect(form.getByRole('button', { name: 'Measure loudness' })).toBeEnabled();
+  await expect(form.locator('#exProgress')).toHaveText('');
+  expect(fs.readdirSync(`${home.root}/out`)).toEqual([]);
+  await form.locator('#exRate').selectOption('44100');
+  await form.getByRole('button', { name: 'Export…' }).click();
+  await expect(toast(page)).toHaveText(/^Exported Done\.wav \(/, { timeout: 60_000 });
+  expect(fs.readdirSync(`${home.root}/out`)).toEqual(['Done.wav']);
 });
 
 test('separate tracks at the markers: replace, keep both, cancel; joined they are the one-file export', async ({

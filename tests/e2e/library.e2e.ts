@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { expect, serveHome, test, type ServedHost } from './host';
+import { chooseFromMenubar, chooseInMenu } from './menuPage';
 import { homeEnv } from './testHome';
 import type {} from '../../page/src/testHook';
 
@@ -173,13 +174,13 @@ test.describe('the library panel', () => {
     );
     await match.click();
     await expect(toast).toHaveText('Select a clip or a library song first, then click Show matches.');
-    await expect(match).not.toHaveClass(/lit/);
+    await expect(match).not.toHaveClass(/\bon\b/);
 
     await row(page, 'Alpha.wav').locator('.lib-name').click();
     await expect(row(page, 'Alpha.wav')).toHaveClass(/active/);
     await match.click();
     await expect(toast).toHaveText('Songs that mix with "Alpha" (128 BPM, 8A)');
-    await expect(match).toHaveClass(/lit/);
+    await expect(match).toHaveClass(/\bon\b/);
     await expect(match).toHaveAttribute('title', 'Showing songs that mix with "Alpha". Click to show all.');
     const mixing = ['Alpha.wav', 'Beta.mp3', 'Drums/Kick Loop.wav'];
     expect(await names(page)).toEqual(mixing);
@@ -192,7 +193,7 @@ test.describe('the library panel', () => {
     expect(await names(page)).toEqual(mixing);
 
     await match.click();
-    await expect(match).not.toHaveClass(/lit/);
+    await expect(match).not.toHaveClass(/\bon\b/);
     expect(await names(page)).toHaveLength(7);
     // Now from Beta, 7A: only Alpha (8A) mixes; Delta's 10A is three steps away and the kick's 8B
     // is not Beta's relative major.
@@ -231,6 +232,13 @@ test.describe('the library panel', () => {
     // A double-click on the preview button previews; it places nothing.
     await row(page, 'Deep/Delta.flac').locator('.lib-play').dblclick();
     expect(await page.evaluate(() => wavelorn.state.clips.length)).toBe(2);
+
+    // The row menu's file items are the clips' own, and speak of the row's song even while a clip
+    // of another song is selected.
+    await page.evaluate(() => wavelorn.editor.selection.add(wavelorn.state.clips[0]!.id));
+    await row(page, 'Deep/Delta.flac').click({ button: 'right' });
+    await chooseInMenu(page, 'Copy file location');
+    await expect(page.locator('#toast')).toHaveText(/^(Copied: )?\/.*\/Music\/Crate\/Deep\/Delta\.flac$/);
   });
 
   test('previews the AIFF, then another song takes over, and the last click wins over a slower read', async ({
@@ -324,5 +332,11 @@ test.describe('the library panel', () => {
     // Loose.wav again is the same song; the text file is no audio.
     await expect.poll(async () => (await shownIds(page)).slice(10)).toEqual(['Picked.wav']);
     expect(await page.evaluate(() => wavelorn.state.clips.length)).toBe(0);
+
+    // The File menu's "Add music files…" is the same command as "+ Files".
+    const again = page.waitForEvent('filechooser');
+    await chooseFromMenubar(page, 'File', 'Add music files…');
+    await (await again).setFiles([path.join(served.home.drops, 'Stack/One.wav')]);
+    await expect.poll(async () => (await shownIds(page)).slice(10)).toEqual(['Picked.wav', 'One.wav']);
   });
 });

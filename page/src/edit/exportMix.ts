@@ -102,7 +102,7 @@ async function finishedMix(s: ExportSettings, a: Beats, b: Beats, progress: Expo
     progress.show(text);
   };
   step('Rendering mix…');
-  const rendered = await renderMix(s.rate, a, b);
+  const rendered = await renderMix(s.rate, a, b, (done) => progress.show(`Rendering mix… ${Math.round(done * 100)}%`));
   const channels = [rendered.getChannelData(0), rendered.getChannelData(1)];
   if (progress.stopped()) throw new ExportStopped();
   const mastered = await masterBuffer(channels, s.rate, s.master, s.masterStyle, (text) => progress.show(text));

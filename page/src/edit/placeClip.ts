@@ -88,3 +88,8 @@ export async function addSourceClip(src: Source, beat: Beats, row: number): Prom
     return clip;
   });
 }
+
+/** A library song on a new track at the bottom, at the playhead (a double-click on its row). */
+export function addSongAtPlayhead(src: Source): Promise<Clip | null> {
+  return addSourceClip(src, editor.playhead, state.tracks.length);
+}

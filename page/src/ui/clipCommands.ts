@@ -1,7 +1,7 @@
 // The Clip menu's commands, shared with the clip's context menu: pitch, fades, repeat,
 // transition, reverse, its gain and pan lines, its track's vocal preset, and the clip's audio file.
 
-import { addCommand, groupItems } from './commands';
+import { addCommand, groupItems, type Invocation } from './commands';
 import { fadeIcon } from './fadeIcons';
 import { copyFileLocation, showInFolder } from './fileLocation';
 import type { MenuEntry, MenuItem } from './menu';
@@ -65,9 +65,10 @@ function fadeItems(): MenuEntry[] {
   ];
 }
 
-function withClipSource(run: (src: NonNullable<ReturnType<typeof sourceOf>>) => void): () => void {
-  return () => {
-    const src = selectedClipSource();
+/** The song a library row's menu was opened for, else the selected clip's. */
+function withClipSource(run: (src: NonNullable<ReturnType<typeof sourceOf>>) => void): (how: Invocation) => void {
+  return (how) => {
+    const src = how.song ?? selectedClipSource();
     if (src) run(src);
   };
 }

@@ -6,14 +6,14 @@ import { isEnabled, onCommandsChanged, rowButtons, type ButtonPlace, type Comman
 
 const shown = new Map<HTMLButtonElement, { cmd: Command; button: ButtonPlace }>();
 
-const textOf = (button: ButtonPlace) => (typeof button.text === 'function' ? button.text() : button.text);
+const now = (value: string | (() => string)) => (typeof value === 'function' ? value() : value);
 
 function buttonFor(cmd: Command, button: ButtonPlace): HTMLButtonElement {
   const el = document.createElement('button');
   el.type = 'button';
   el.id = button.id;
-  el.textContent = textOf(button);
-  el.title = button.tip;
+  el.textContent = now(button.text);
+  el.title = now(button.tip);
   el.dataset.command = cmd.id;
   if (button.narrow) el.className = 'narrow';
   if (button.opensMenu) el.dataset.menuAnchor = '';
@@ -38,14 +38,16 @@ function fillRows(): void {
 }
 
 /**
- * Greys the buttons whose commands are disabled now and lights those whose commands are checked,
- * and shows the texts that follow the state: after every edit (the properties panel's rebuild), after
- * a copy, when playback starts or stops.
+ * Greys the buttons whose commands are disabled now, lights those whose commands are checked,
+ * hides those not shown now, and shows the texts and tooltips that follow the state: after every
+ * edit (the properties panel's rebuild), after a copy, when playback starts or stops.
  */
 export function updateEditTools(): void {
   for (const [el, { cmd, button }] of shown) {
     el.disabled = !isEnabled(cmd);
+    el.hidden = !(cmd.shown?.() ?? true);
     if (typeof button.text === 'function') el.textContent = button.text();
+    if (typeof button.tip === 'function') el.title = button.tip();
     const lit = button.lit ?? cmd.checked;
     if (lit) {
       const on = lit();

@@ -6,6 +6,7 @@
 import { keyHint } from './keys';
 import type { MenuEntry, MenuItem } from './menu';
 import type { ItemGroup } from './menuLayout';
+import type { Source } from '../model/source';
 
 /**
  * Where a command's keys are looked up, by the step of the key handling that reads them:
@@ -20,7 +21,15 @@ export interface Invocation {
   readonly shift?: boolean;
   /** Where the button or menu bar entry is, for a menu that opens under it. */
   readonly anchor?: DOMRect;
+  /**
+   * The song a menu was opened for (a library row's). Commands about a song take it, else the
+   * selected clip's.
+   */
+  readonly song?: Source;
 }
+
+/** What a menu tells the commands it lists about where it was opened. */
+export type MenuSubject = Pick<Invocation, 'song'>;
 
 /** A button that runs the command, in a row of buttons of the toolbar or the transport bar. */
 export interface ButtonPlace {
@@ -30,7 +39,8 @@ export interface ButtonPlace {
   readonly id: string;
   /** Its text; a function for a text that follows the state (▶ becomes ❚❚ while playing). */
   readonly text: string | (() => string);
-  readonly tip: string;
+  /** A function for a tooltip that follows the state. */
+  readonly tip: string | (() => string);
   /** A narrow button (the ▾ beside Open). */
   readonly narrow?: boolean;
   /** It opens a menu under itself: a press on it is not a press outside that menu. */
@@ -61,7 +71,7 @@ export interface Command {
   readonly enabled?: () => boolean;
   /** A check in menus, a lit button. */
   readonly checked?: () => boolean;
-  /** Left out of menus while false. */
+  /** Left out of menus, and its buttons hidden, while false. */
   readonly shown?: () => boolean;
   /** Runs again while its key is held down; other commands run once per press. */
   readonly repeats?: boolean;
@@ -154,7 +164,7 @@ export function runCommand(id: string, how: Invocation): boolean {
 }
 
 /** The menu item of a command, made afresh so label, check and enabling are those of now. */
-export function commandItem(cmd: Command, label = labelOf(cmd)): MenuItem {
+export function commandItem(cmd: Command, label = labelOf(cmd), subject: MenuSubject = {}): MenuItem {
   const item: MenuItem = { label, disabled: !isEnabled(cmd) };
   const hint = hintOf(cmd);
   if (hint !== undefined) item.key = hint;
@@ -163,7 +173,7 @@ export function commandItem(cmd: Command, label = labelOf(cmd)): MenuItem {
   if (cmd.sub) item.sub = cmd.sub();
   else if (cmd.run) {
     const run = cmd.run;
-    item.run = () => run({ via: 'menu' });
+    item.run = () => run({ via: 'menu', ...subject });
   }
   return item;
 }
@@ -183,10 +193,10 @@ export function groupCommands(group: ItemGroup): Command[] {
 }
 
 /** The items of a group as they show now: commands hidden at the moment are left out. */
-export function groupItems(group: ItemGroup): MenuItem[] {
+export function groupItems(group: ItemGroup, subject: MenuSubject = {}): MenuItem[] {
   return groupCommands(group)
     .filter((cmd) => cmd.shown?.() ?? true)
-    .map((cmd) => commandItem(cmd));
+    .map((cmd) => commandItem(cmd, labelOf(cmd), subject));
 }
 
 /** The buttons placed in a row, in the order they were added. */

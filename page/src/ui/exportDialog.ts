@@ -35,8 +35,9 @@ import { editor } from '../model/editor';
 import { projectEnd } from '../model/extent';
 import { toast } from '../model/messages';
 import { trackFileName } from '../model/trackList';
+import { addCommand } from './commands';
 import { showDialog } from './dialog';
-import { addToToolbar, element } from './toolbar';
+import { element } from './toolbar';
 
 const MEASURE_RATE = 44100;
 
@@ -242,11 +243,31 @@ async function measure(form: ExportForm, go: () => HTMLButtonElement | null): Pr
   }
 }
 
-let open = false;
+/** The dialog is showing. */
+let shown = false;
+/** An export whose dialog was closed, until it stops at its next step. */
+let stopping: Promise<void> | null = null;
+
+/**
+ * A dialog opened while the export of the one closed before is still stopping (a render cannot be
+ * broken off): its choices can be made, but nothing is exported or measured until that has ended.
+ */
+function waitForStoppedExport(form: ExportForm, exportButton: HTMLButtonElement | null, ended: Promise<void>): void {
+  const hold = (on: boolean) => {
+    form.measure.disabled = on;
+    if (exportButton) exportButton.disabled = on;
+  };
+  hold(true);
+  form.progress.textContent = 'Stopping the last export…';
+  void ended.then(() => {
+    hold(false);
+    form.progress.textContent = '';
+  });
+}
 
 /** Shows the export dialog with the remembered choices; an empty project has nothing to export. */
 export async function openExport(): Promise<void> {
-  if (open) return;
+  if (shown) return;
   if (projectEnd() === 0) {
     toast('Nothing to export yet');
     return;
@@ -295,9 +316,9 @@ export async function openExport(): Promise<void> {
     }
   };
 
-  open = true;
+  shown = true;
   try {
-    await showDialog<'closed'>({
+    const answered = showDialog<'closed'>({
       id: 'exportDlg',
       title: 'Export mix',
       body: () => form.element,
@@ -309,22 +330,31 @@ export async function openExport(): Promise<void> {
       escape: 'closed',
       closeWhen: () => (done === null ? undefined : 'closed'),
     });
+    if (stopping) waitForStoppedExport(form, go(), stopping);
+    await answered;
   } finally {
     closed = true;
-    // Closed during an export: it stops at its next step; until then no second one starts.
-    await running;
-    open = false;
+    shown = false;
   }
+  // Closed during an export, it stops at its next step; until then (and until any stopped before
+  // it has), no other export starts.
+  const ending: Promise<void> = Promise.all([stopping, running]).then(() => {
+    if (stopping === ending) stopping = null;
+  });
+  stopping = ending;
+  await ending;
   if (done) toast(done);
 }
 
-/** The toolbar's "⤓ Export" button. */
-export function setUpExportButton(): void {
-  const button = element(
-    'button',
-    { id: 'btnExport', type: 'button', title: 'Render the mix to WAV, AIFF or MP3' },
-    '⤓ Export',
-  );
-  button.addEventListener('click', () => void openExport());
-  addToToolbar(element('span', { class: 'tool-group' }, button));
+/** "⤓ Export" in the toolbar and "Export (WAV, MP3, mastering)…" in the File menu. */
+export function addExportCommands(): void {
+  addCommand({
+    id: 'file.export',
+    label: 'Export (WAV, MP3, mastering)…',
+    place: [
+      { group: 'file.export' },
+      { button: { row: 'tbDialogs', id: 'btnExport', text: '⤓ Export', tip: 'Render the mix to WAV, AIFF or MP3' } },
+    ],
+    run: () => void openExport(),
+  });
 }

@@ -5,7 +5,6 @@
 import { addCommand } from './commands';
 import { menubarRect } from './menubar';
 import { openRecentMenu } from './recentMenu';
-import { openFolder } from '../audio/libraryFolders';
 import { newProject, openProject, projectFlow } from '../edit/projectLife';
 import { saveProject } from '../edit/saveProject';
 
@@ -78,11 +77,5 @@ export function addFileCommands(): void {
       },
     ],
     run: () => save(true),
-  });
-  addCommand({
-    id: 'file.openFolder',
-    label: 'Open a music folder…',
-    place: [{ group: 'file.library' }],
-    run: () => void openFolder(),
   });
 }

@@ -2,13 +2,17 @@
 
 import { desktop } from '../../desktop';
 import { toast } from '../model/messages';
+import { diskPathOf } from '../model/projectData';
 import type { Source } from '../model/source';
 
 const NOT_ON_DISK = "This audio isn't saved as a file on disk";
 
-/** The song's file on disk: where it was found, or where the program saved it; null for neither. */
+/**
+ * The song's file on disk: the file it was read from (a library folder's song), where the program
+ * saved it, or where a project found it; null for none (a dropped file has no path).
+ */
 export function fileLocation(src: Source): string | null {
-  return src.absPath || src.serverPath || null;
+  return diskPathOf(src) || null;
 }
 
 export async function showInFolder(src: Source): Promise<void> {

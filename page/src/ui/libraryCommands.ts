@@ -1,16 +1,16 @@
-// What the library's buttons, row menu and the editor's menus do with songs: add files, reopen
-// the last folder, put a song on the timeline; the row menu's entries.
+// The library's commands: the header's buttons (open a folder, reopen the last one, add files,
+// the match filter), "Add music files…" in the File menu, and the row menu's entries (put the song
+// on the timeline, preview it, and the song's file items shared with the clips' File ▸).
 
-import { copyFileLocation, showInFolder } from './fileLocation';
+import { addCommand, type Invocation } from './commands';
+import { LIBRARY_ADD_ROW, LIBRARY_FILTER_ROW, libMatchesOn, libMatchRef, toggleMatches } from './libraryPanel';
+import { matchButtonTitle } from './libraryMatch';
 import { isPreviewing, togglePreview } from './libraryPreview';
-import { SEPARATOR, type MenuEntry } from './menu';
+import { activeLibrarySong } from './libraryState';
 import { AUDIO_EXTENSIONS, isAudioName } from '../audio/audioFiles';
 import { addFilesToLibrary } from '../audio/library';
-import { reopenableFolder, scanFolderIntoLibrary } from '../audio/libraryFolders';
-import { addSourceClip } from '../edit/placeClip';
-import { editor } from '../model/editor';
-import { state } from '../model/project';
-import type { Source } from '../model/source';
+import { openFolder, reopenableFolder, scanFolderIntoLibrary } from '../audio/libraryFolders';
+import { addSongAtPlayhead } from '../edit/placeClip';
 
 let picker: HTMLInputElement | null = null;
 
@@ -43,18 +43,79 @@ export function reopenLastFolder(): void {
   if (folder) void scanFolderIntoLibrary(folder);
 }
 
-/** A double-click on a row: the song on a new track at the bottom, at the playhead. */
-export function addSongAtPlayhead(src: Source): Promise<unknown> {
-  return addSourceClip(src, editor.playhead, state.tracks.length);
-}
+/** The song a row's menu was opened for; from elsewhere, the active library song. */
+const songOf = (how: Invocation) => how.song ?? activeLibrarySong();
 
-/** A row's right-click menu: place, preview, and where the file lies on disk. */
-export function libraryRowMenu(src: Source): MenuEntry[] {
-  return [
-    { label: 'Add to the timeline at the playhead', run: () => void addSongAtPlayhead(src) },
-    { label: isPreviewing(src) ? 'Stop preview' : 'Preview', run: () => void togglePreview(src) },
-    SEPARATOR,
-    { label: 'Show in folder', run: () => void showInFolder(src) },
-    { label: 'Copy file location', run: () => void copyFileLocation(src) },
-  ];
+const reopenName = () => reopenableFolder()?.name ?? '';
+
+export function addLibraryCommands(): void {
+  addCommand({
+    id: 'file.openFolder',
+    label: 'Open a music folder…',
+    place: [
+      { group: 'file.library' },
+      { button: { row: LIBRARY_ADD_ROW, id: 'libOpen', text: '📁 Open folder', tip: '' } },
+    ],
+    run: () => void openFolder(),
+  });
+  addCommand({
+    id: 'library.reopen',
+    label: () => `Reopen the folder "${reopenName()}"`,
+    shown: () => reopenableFolder() !== null,
+    place: [
+      {
+        button: {
+          row: LIBRARY_ADD_ROW,
+          id: 'libReopen',
+          text: () => `↻ ${reopenName()}`,
+          tip: () => `Reopen the folder "${reopenName()}"`,
+        },
+      },
+    ],
+    run: reopenLastFolder,
+  });
+  addCommand({
+    id: 'library.addFiles',
+    label: 'Add music files…',
+    place: [{ group: 'file.library' }, { button: { row: LIBRARY_ADD_ROW, id: 'libFiles', text: '+ Files', tip: '' } }],
+    run: addMusicFiles,
+  });
+  addCommand({
+    id: 'library.matches',
+    label: 'Show matches',
+    checked: () => libMatchesOn,
+    place: [
+      {
+        button: {
+          row: LIBRARY_FILTER_ROW,
+          id: 'libMatch',
+          text: '≈ Show matches',
+          tip: () => matchButtonTitle(libMatchesOn, libMatchRef),
+        },
+      },
+    ],
+    run: toggleMatches,
+  });
+  addCommand({
+    id: 'library.addAtPlayhead',
+    label: 'Add to the timeline at the playhead',
+    place: [{ group: 'library.row' }],
+    run: (how) => {
+      const src = songOf(how);
+      if (src) void addSongAtPlayhead(src);
+    },
+  });
+  addCommand({
+    id: 'library.preview',
+    // A row's right-click makes its song the active one first, so the label speaks of that song.
+    label: () => {
+      const src = activeLibrarySong();
+      return src && isPreviewing(src) ? 'Stop preview' : 'Preview';
+    },
+    place: [{ group: 'library.row' }],
+    run: (how) => {
+      const src = songOf(how);
+      if (src) void togglePreview(src);
+    },
+  });
 }

@@ -3,10 +3,10 @@
 // list of songs. The list is rebuilt from the library order whenever its contents, search,
 // filter or order change; single rows follow their songs as analysis fills them in.
 
+import { updateEditTools } from './commandButtons';
 import { button, el } from './dom';
-import { addMusicFiles, reopenLastFolder } from './libraryCommands';
 import { buildList } from './libraryList';
-import { matchButtonTitle, matchMessage, matchReference, type MatchRef } from './libraryMatch';
+import { matchMessage, matchReference, type MatchRef } from './libraryMatch';
 import { pausePreview, previewChanged } from './libraryPreview';
 import { mountRows, refreshLibRows, refreshRow, showRows } from './libraryRows';
 import { activeLibChanged, activeLibrarySong } from './libraryState';
@@ -14,12 +14,15 @@ import { providePanelHooks } from './panelHooks';
 import { LIBRARY_ORDER, nextSort, sortFollowsAnalysis, type LibSort, type LibSortKey } from './librarySort';
 import { filesFromDataTransfer } from '../audio/dataTransfer';
 import { addFilesToLibrary, library } from '../audio/library';
-import { openFolder, reopenableFolder } from '../audio/libraryFolders';
 import { playbackStarting } from '../audio/playback';
 import { editor } from '../model/editor';
 import { onAfterEdit } from '../model/lifecycle';
 import { toast } from '../model/messages';
 import type { Source } from '../model/source';
+
+/** The header's rows of command buttons: adding songs, and the match filter. */
+export const LIBRARY_ADD_ROW = 'libAdd';
+export const LIBRARY_FILTER_ROW = 'libFilter';
 
 /** The sort, filter and search last while the program runs. */
 export let libSort: LibSort = LIBRARY_ORDER;
@@ -38,8 +41,6 @@ const HEADINGS: ReadonlyArray<{ key: LibSortKey; label: string; className: strin
 
 interface PanelParts {
   readonly label: HTMLElement;
-  readonly reopen: HTMLButtonElement;
-  readonly match: HTMLButtonElement;
   readonly headings: ReadonlyMap<LibSortKey, HTMLElement>;
 }
 
@@ -49,8 +50,8 @@ let rebuildFrame = 0;
 function showHeader(): void {
   if (!parts) return;
   parts.label.textContent = library.label || 'No folder open';
-  parts.match.classList.toggle('lit', libMatchesOn);
-  parts.match.title = matchButtonTitle(libMatchesOn, libMatchRef);
+  // The match button is lit and its tooltip follows the filter.
+  updateEditTools();
   for (const { key, label } of HEADINGS) {
     const arrow = libSort.key === key ? (libSort.dir === 1 ? ' ▲' : ' ▼') : '';
     parts.headings.get(key)!.textContent = label + arrow;
@@ -109,30 +110,20 @@ export function toggleMatches(): void {
   toast(matchMessage(ref));
 }
 
-/** Shows the reopen button while the last library folder is not the one shown. */
-export function updateReopenButton(): void {
-  if (!parts) return;
-  const folder = reopenableFolder();
-  parts.reopen.hidden = !folder;
-  if (!folder) return;
-  parts.reopen.textContent = `↻ ${folder.name}`;
-  parts.reopen.title = `Reopen the folder "${folder.name}"`;
-}
-
-function buildHeader(): {
-  header: HTMLElement;
-  label: HTMLElement;
-  reopen: HTMLButtonElement;
-  match: HTMLButtonElement;
-} {
-  const header = el('div', { className: 'lib-header' });
-  const open = button('📁 Open folder', '', () => void openFolder(), 'lib-open');
-  const reopen = button('', '', reopenLastFolder, 'lib-reopen');
-  reopen.id = 'libReopen';
-  reopen.hidden = true;
-  const files = button('+ Files', '', addMusicFiles, 'lib-files');
+/**
+ * The header: a row of command buttons (open a folder, reopen, add files; ui/libraryCommands.ts),
+ * the folder label, and the match filter's button row and the search field on the right.
+ */
+function buildHeader(): { header: HTMLElement; label: HTMLElement } {
+  const buttonRow = (id: string) => {
+    const row = el('span', { className: 'lib-buttons' });
+    row.id = id;
+    row.dataset.buttonRow = '';
+    return row;
+  };
+  const adding = buttonRow(LIBRARY_ADD_ROW);
+  const filter = buttonRow(LIBRARY_FILTER_ROW);
   const label = el('span', { className: 'lib-label' });
-  const match = button('≈ Show matches', '', toggleMatches, 'lib-match');
   const search = el('input', { className: 'lib-search' });
   search.type = 'search';
   search.placeholder = 'Search tracks…';
@@ -140,8 +131,16 @@ function buildHeader(): {
     libSearch = search.value;
     renderLibrary();
   });
-  header.append(open, reopen, files, label, el('span', { className: 'spacer' }), match, search);
-  return { header, label, reopen, match };
+  const header = el(
+    'div',
+    { className: 'lib-header' },
+    adding,
+    label,
+    el('span', { className: 'spacer' }),
+    filter,
+    search,
+  );
+  return { header, label };
 }
 
 function buildHeadings(): { row: HTMLElement; headings: Map<LibSortKey, HTMLElement> } {
@@ -183,14 +182,14 @@ function acceptFileDrops(table: HTMLElement): void {
 
 /** Builds the panel into its region and follows the editor from then on. */
 export function setUpLibraryPanel(root: HTMLElement): void {
-  const { header, label, reopen, match } = buildHeader();
+  const { header, label } = buildHeader();
   const { row: headingRow, headings } = buildHeadings();
   const rows = el('div', { className: 'lib-rows' });
   const message = el('p', { className: 'lib-message' });
   const list = el('div', { className: 'lib-list' }, rows, message);
   const table = el('div', { className: 'lib-table' }, headingRow, list);
   root.replaceChildren(header, table);
-  parts = { label, reopen, match, headings };
+  parts = { label, headings };
 
   mountRows(list, rows, message);
   acceptFileDrops(table);
@@ -204,5 +203,4 @@ export function setUpLibraryPanel(root: HTMLElement): void {
   playbackStarting.listen(pausePreview);
   providePanelHooks({ activeLibrarySong });
   renderLibrary();
-  updateReopenButton();
 }

@@ -2,14 +2,16 @@
 // for the songs in view (and a few beyond, so scrolling shows no gap): each row is placed by its
 // index in the shown list, and scrolling draws the rows that come into view.
 
+import { groupItems } from './commands';
 import { el } from './dom';
-import { addSongAtPlayhead, libraryRowMenu } from './libraryCommands';
 import { endSongDrag, startSongDrag } from './libraryDrag';
 import { isPreviewing, togglePreview } from './libraryPreview';
 import { activeLibId, setActiveLibId } from './libraryState';
 import { bpmCell, keyCell, lengthCell, type Cell } from './libraryCells';
-import { showMenu } from './menu';
+import { showMenu, type MenuEntry } from './menu';
+import { joinParts } from './menuEntries';
 import { isUsed } from '../audio/sources';
+import { addSongAtPlayhead } from '../edit/placeClip';
 import { editor } from '../model/editor';
 import { stripExt } from '../model/formats';
 import type { Source } from '../model/source';
@@ -138,6 +140,11 @@ function rowAt(target: EventTarget | null): { row: HTMLElement; src: Source } | 
   return row && src ? { row, src } : null;
 }
 
+/** A row's right-click menu: place, preview, and the song's file on disk (as a clip's File ▸). */
+function rowMenu(song: Source): MenuEntry[] {
+  return joinParts([groupItems('library.row', { song }), groupItems('source.file', { song })]);
+}
+
 const onPreviewButton = (target: EventTarget | null) => target instanceof Element && !!target.closest('.lib-play');
 
 /** Makes `list` the scrolling list of rows, with `spacer` inside it holding them. */
@@ -163,7 +170,7 @@ export function mountRows(list: HTMLElement, rowsHolder: HTMLElement, message: H
     if (!hit) return;
     event.preventDefault();
     setActiveLibId(hit.src.id);
-    showMenu(event.clientX, event.clientY, libraryRowMenu(hit.src));
+    showMenu(event.clientX, event.clientY, rowMenu(hit.src));
   });
   list.addEventListener('dragstart', (event) => {
     const hit = rowAt(event.target);

@@ -10,6 +10,8 @@ import { selectedClips } from '../model/selection';
 export const ITEM_GROUPS = [
   'file.project',
   'file.library',
+  /** A library row's menu: the song on the timeline, its preview. */
+  'library.row',
   'file.export',
   'edit.history',
   'edit.clipboard',

@@ -1,7 +1,9 @@
-// The Track menu's commands; the same items make the context menus of track headers and lanes.
-// They act on the focused track, which a right-click on a header or lane makes the track clicked.
+// The Track menu's commands; the same items make the context menus of track headers and lanes,
+// and "+ Track" above the headers. They act on the focused track, which a right-click on a header,
+// a lane or a clip makes the track clicked.
 
 import { addCommand } from './commands';
+import { openTrackFx } from './effectsPanel';
 import { resetTrackHeight } from './trackResize';
 import { actOn, addTrackAtBottom, addTrackBelow, deleteTrack, duplicateTrack } from '../edit/tracks';
 import { editor } from '../model/editor';
@@ -33,7 +35,10 @@ export function addTrackCommands(): void {
   addCommand({
     id: 'track.add',
     label: 'Add track',
-    place: [{ group: 'track.add' }],
+    place: [
+      { group: 'track.add' },
+      { button: { row: 'tbTrack', id: 'btnAddTrack', text: '+ Track', tip: 'Add a track at the bottom' } },
+    ],
     run: () => void addTrackAtBottom(),
   });
   addCommand({
@@ -53,6 +58,19 @@ export function addTrackCommands(): void {
     label: 'Add track below',
     place: [{ group: 'track.edit' }],
     run: onFocusedTrack((t) => void addTrackBelow(t)),
+  });
+  addCommand({
+    id: 'track.effects',
+    label: 'Track effects (bass, treble, echo, reverb)…',
+    place: [{ group: 'track.panels' }],
+    run: onFocusedTrack(openTrackFx),
+  });
+  // The clip's menu names the effects of the clip's track, which the right-click focused.
+  addCommand({
+    id: 'clip.trackEffects',
+    label: 'Track effects (echo / reverb)…',
+    place: [{ group: 'clip.trackPanels' }],
+    run: onFocusedTrack(openTrackFx),
   });
   addCommand({
     id: 'track.resetHeight',

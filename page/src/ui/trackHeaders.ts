@@ -25,7 +25,7 @@ import {
   toggleSolo,
   type VolumeMove,
 } from '../edit/trackMixer';
-import { actOn, addTrackAtBottom, deleteTrack, duplicateTrack } from '../edit/tracks';
+import { actOn, deleteTrack, duplicateTrack } from '../edit/tracks';
 import { editor } from '../model/editor';
 import { fxActive, fxOf } from '../model/effects';
 import { faderDb, VOL_MAX_DB, VOL_MIN_DB } from '../model/faders';
@@ -216,16 +216,9 @@ function shown(news: EditNews): boolean {
   return !!(news.tracks || news.mix || news.selection || news.view);
 }
 
-/** Keeps the headers following the project and wires "+ Track"; the returned function stops it. */
+/** Keeps the headers following the project; the returned function stops it. */
 export function followHeaders(): () => void {
-  const add = document.getElementById('btnAddTrack');
-  const onAdd = (): void => void addTrackAtBottom();
-  add?.addEventListener('click', onAdd);
-  const stop = onAfterEdit('headers', (news) => {
+  return onAfterEdit('headers', (news) => {
     if (shown(news)) renderHeaders();
   });
-  return () => {
-    stop();
-    add?.removeEventListener('click', onAdd);
-  };
 }
