@@ -97,6 +97,9 @@ test.describe('the status line', () => {
   });
 
   test('is cut with an ellipsis at 340 px', async ({ page, host }) => {
+    // Wide enough for the toolbar's line to have room for the whole of it; narrower, it gets what
+    // its line has left.
+    await page.setViewportSize({ width: 1600, height: 800 });
     await openEditor(page, host.url);
     await page.evaluate(() => services.showStatus('stretch', 'Stretching a very long song name '.repeat(8)));
     const box = await page.locator('#status').evaluate((el) => ({
