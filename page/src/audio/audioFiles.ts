@@ -49,3 +49,9 @@ export function sameFile(a: AudioFile, b: AudioFile): boolean {
   if (a.path !== undefined && b.path !== undefined) return a.path === b.path;
   return a.name === b.name && a.size === b.size && a.lastModified === b.lastModified;
 }
+
+/** A file of bytes held in memory; `path` is where it lies on disk, when it does. */
+export function bytesFile(name: string, bytes: ArrayBuffer, lastModified = Date.now(), path?: string): AudioFile {
+  const file = { name, size: bytes.byteLength, lastModified, arrayBuffer: () => Promise.resolve(bytes.slice(0)) };
+  return path === undefined ? file : { ...file, path };
+}

@@ -5,7 +5,7 @@
 // ("Intro.mp3" from two folders) never end up on one file or on each other's.
 
 import { basename, desktop, DesktopFile, join } from '../../desktop';
-import type { AudioFile } from '../audio/audioFiles';
+import { bytesFile } from '../audio/audioFiles';
 import { library, type FolderRecord } from '../audio/library';
 import { chooseFolder, folderEntries, rememberFolder, scanFolderIntoLibrary } from '../audio/libraryFolders';
 import { missingSourceRecord } from '../audio/sourceRecord';
@@ -85,10 +85,6 @@ export async function openSavedPath(entry: SavedSource, projDir: string | null):
 }
 
 /** A file made of bytes in memory, read as often as it is decoded (decoding consumes its buffer). */
-function bytesFile(name: string, bytes: ArrayBuffer, lastModified: number): AudioFile {
-  return { name, size: bytes.byteLength, lastModified, arrayBuffer: () => Promise.resolve(bytes.slice(0)) };
-}
-
 /** A stem or other file the program made, handed back by the host from its stem store. */
 export async function fetchStem(entry: SavedSource): Promise<Source | null> {
   if (!desktop || entry.serverPath === null) return null;

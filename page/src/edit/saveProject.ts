@@ -2,6 +2,7 @@
 // in the project's own folder, so the project still opens when the originals move.
 
 import { basename, desktop, dirname, join } from '../../desktop';
+import { writeUnwrittenMedia } from '../audio/mediaSources';
 import { editor } from '../model/editor';
 import { stripExt } from '../model/formats';
 import { setStatus, toast } from '../model/messages';
@@ -196,6 +197,8 @@ export async function saveProject(saveAs = false): Promise<boolean> {
       ? await copyMediaTo(dir, session.mediaDeclined)
       : { copies: new Map(), failed: 0 };
 
+  // Audio the editor made that is only in memory gets written first, so the project can name it.
+  const unwritten = await writeUnwrittenMedia(dir);
   try {
     await host.saveFile(path, await encodeProject(projectData(copies)));
   } catch (error) {
@@ -205,10 +208,16 @@ export async function saveProject(saveAs = false): Promise<boolean> {
   session.projectHandle = { desktop: true, path, name: basename(path) };
   editor.projectName = projectNameOf(basename(path));
   addRecent(path);
-  setDirty(false);
+  setDirty(unwritten.length > 0);
   const n = copies.size;
   toast(`Saved "${editor.projectName}"${n > 0 ? ` with ${n} song${plural(n, '', 's')} in its folder (${dir})` : ''}`);
   // Said last, so it is the message that stays.
   if (failed > 0) toast(`${failed} song${plural(failed, '', 's')} couldn't be copied (missing or not on disk)`);
+  if (unwritten.length > 0) {
+    toast(
+      `${unwritten.map((name) => `“${name}”`).join(', ')} could not be written, not even beside the project: ` +
+        'it is only in memory, so the project stays unsaved',
+    );
+  }
   return true;
 }

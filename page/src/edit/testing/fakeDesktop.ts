@@ -13,6 +13,9 @@ interface StoredFile {
 
 type Picker = 'pick_save_path' | 'pick_open_file' | 'pick_folder';
 
+/** Where the fake host keeps recordings and bounces. */
+export const MEDIA_ROOT = '/home/me/Music/Kalvoren Stems';
+
 const AUDIO = /\.(?:mp3|wav|ogg|oga|flac|m4a|aac|aif|aiff|opus|webm)$/i;
 
 export class FakeDesktop {
@@ -112,6 +115,12 @@ export class FakeDesktop {
 
   readonly stems = {
     byPath: async (path: string): Promise<ArrayBuffer | null> => this.stemStore.get(path)?.slice().buffer ?? null,
+    /** Saved as MEDIA_ROOT/{kind}/{name}.wav; a refused path fails as the host's save would. */
+    saveMedia: async (kind: string, name: string, data: Uint8Array | Blob): Promise<string> => {
+      const path = `${MEDIA_ROOT}/${kind}/${name}.wav`;
+      await this.saveFile(path, data);
+      return path;
+    },
   };
 }
 
