@@ -2,6 +2,7 @@
 // read. A feature's commands join here with one call (docs/commands.md).
 
 import { addAddonCommands } from './tools/addonCommands';
+import { addAiCommands } from './tools/aiCommands';
 import { addClipCommands } from './ui/clipCommands';
 import { addEditCommands } from './ui/editCommands';
 import { addExportCommands } from './ui/exportDialog';
@@ -25,4 +26,5 @@ export function addAllCommands(): void {
   addViewCommands();
   addHelpCommands();
   addAddonCommands();
+  addAiCommands();
 }

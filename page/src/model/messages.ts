@@ -13,6 +13,7 @@ export type StatusKey =
   | 'voice'
   | 'tune'
   | 'harm'
+  | 'clean'
   | 'bounce'
   | 'media'
   | 'proj'

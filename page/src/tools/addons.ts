@@ -18,7 +18,7 @@ const BYTES_PER_GB = 1073741824;
 /** The part of a tool's status answer that the offer reads. */
 export type AddonStatus = Pick<ToolStatus<AddonKind>, 'reason' | 'installable'>;
 
-function messageOf(error: unknown): string {
+export function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 

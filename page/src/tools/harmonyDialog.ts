@@ -1,0 +1,155 @@
+// "Add harmonies": the harmony maker sings the clip's vocal again at other notes of the key (or
+// doubles it); each voice goes on a track of its own under the clip, spread left and right.
+
+import { desktop } from '../../desktop';
+import type { VoiceScale } from '../bridge/voice';
+import { toast } from '../model/messages';
+import type { Clip } from '../model/project';
+import { offerAddon } from './addons';
+import { fillKeyControls, KEY_CHOICES } from './keyControls';
+import { ToolDialog } from './toolDialog';
+import { checkRow, choiceList, row, slider } from './toolForm';
+import { placeDecoded, type PlacedResult } from './toolResults';
+import { beginRun, songName, songOf } from './toolRun';
+import { harmonyPans, isDouble } from './voiceChoices';
+import { NEEDS_DESKTOP, runInDialog, sendSong, voiceResultSource } from './voiceRun';
+
+const VOICES: readonly (readonly [string, string, boolean])[] = [
+  ['3up', '3rd above', true],
+  ['5up', '5th above', false],
+  ['6up', '6th above', false],
+  ['8up', 'Octave above', false],
+  ['3down', '3rd below', true],
+  ['4down', '4th below', false],
+  ['8down', 'Octave below', false],
+  ['dbl', 'Double-track the lead', false],
+];
+const DOUBLE_TIP = 'Two copies at the same notes, each a little different, left and right — a thicker, wider lead';
+
+function makeHarmonyDialog() {
+  const hmKey = choiceList('hmKey', KEY_CHOICES, '0');
+  const hmScale = choiceList(
+    'hmScale',
+    [
+      ['major', 'Major'],
+      ['minor', 'Minor'],
+      ['chromatic', 'Fixed intervals (ignore the key)'],
+    ],
+    'major',
+  );
+  const hmKeyInfo = document.createElement('div');
+  hmKeyInfo.id = 'hmKeyInfo';
+  hmKeyInfo.className = 'tool-notice';
+  const boxes = VOICES.map(([value, label, ticked]) => {
+    const check = checkRow(`hmVoice-${value}`, label, ticked, value === 'dbl' ? DOUBLE_TIP : '');
+    check.box.value = value;
+    return check;
+  });
+  const hmVoices = document.createElement('div');
+  hmVoices.id = 'hmVoices';
+  hmVoices.className = 'tool-voices';
+  hmVoices.append(...boxes.map((b) => b.view));
+  const hmLoose = slider({
+    id: 'hmLoose',
+    min: 0,
+    max: 100,
+    step: 1,
+    value: 50,
+    ends: ['Exact', 'Loose'],
+    tip: 'Small timing and pitch differences per voice, so they sound like separate takes',
+  });
+  const hmLevel = slider({
+    id: 'hmLevel',
+    min: -18,
+    max: 0,
+    step: 1,
+    value: -6,
+    show: (v) => `${v} dB`,
+    tip: 'How loud each harmony is compared with the lead',
+  });
+  const hmSpread = checkRow('hmSpread', 'Spread them left and right', true);
+  const card = new ToolDialog({
+    id: 'harmDlg',
+    title: 'Add harmonies',
+    closeId: 'hmCancel',
+    status: 'harm',
+    start: { id: 'hmGo', label: 'Add harmonies', run: () => void runHarmony() },
+  });
+  card.controls.append(
+    row('Key', hmKey, hmScale),
+    hmKeyInfo,
+    row('Voices', hmVoices),
+    row('Looseness', hmLoose.view),
+    row('Volume', hmLevel.view),
+    hmSpread.view,
+  );
+  return { card, hmKey, hmScale, hmKeyInfo, boxes, hmLoose, hmLevel, hmSpread };
+}
+
+let made: ReturnType<typeof makeHarmonyDialog> | null = null;
+const harmDlg = () => (made ??= makeHarmonyDialog());
+let harmClip: Clip | null = null;
+
+/** Opens the dialog on the clip; `onlyDouble` leaves only the double-track voice ticked. */
+export async function openHarmony(clip: Clip, onlyDouble = false): Promise<void> {
+  const src = songOf(clip);
+  if (!src) return;
+  if (!desktop) {
+    toast(NEEDS_DESKTOP);
+    return;
+  }
+  const d = harmDlg();
+  harmClip = clip;
+  void d.card.show(songName(src));
+  if (onlyDouble) for (const { box } of d.boxes) box.checked = box.value === 'dbl';
+  if (d.card.busy) return;
+  fillKeyControls(
+    d.hmKey,
+    d.hmScale,
+    d.hmKeyInfo,
+    src,
+    'chromatic',
+    'No key was found for this song: pick one, or use fixed intervals.',
+  );
+  d.card.info.textContent = '';
+  const status = await desktop.voice.status().catch(() => null);
+  if (status && !status.available && status.installable) offerAddon(d.card.info, status, () => void openHarmony(clip));
+}
+
+export async function runHarmony(): Promise<void> {
+  const d = harmDlg();
+  const src = harmClip && songOf(harmClip);
+  if (!desktop || !harmClip || !src || d.card.busy) return;
+  const voices = d.boxes.filter((b) => b.box.checked).map((b) => b.box.value);
+  if (voices.length === 0) {
+    toast('Tick at least one voice');
+    return;
+  }
+  const run = beginRun(harmClip, src);
+  const key = Number(d.hmKey.value);
+  const scale = d.hmScale.value as VoiceScale;
+  const looseness = d.hmLoose.slider.valueAsNumber;
+  const volume = 10 ** (d.hmLevel.slider.valueAsNumber / 20);
+  const spread = d.hmSpread.box.checked;
+  await runInDialog(d.card, async () => {
+    const { files } = await sendSong(d.card, 'Making harmonies', run, (wav, folder) =>
+      desktop!.voice.harmony(wav, { key, scale, voices, looseness, name: songName(src), folder }),
+    );
+    const resultKey = scale === 'chromatic' ? (src.key ?? null) : { pc: key, mode: scale };
+    const pans = harmonyPans(
+      files.map((f) => f.voice),
+      spread,
+    );
+    let doubles = 0;
+    const results: PlacedResult[] = [];
+    for (const [i, file] of files.entries()) {
+      const result = await voiceResultSource(run, file.path, 'Harmonies', resultKey);
+      const double = isDouble(file.voice);
+      const name = double ? `Double — ${doubles++ % 2 === 0 ? 'left' : 'right'}` : `Harmony — ${file.label}`;
+      results.push({ name, color: double ? '#ff8fb1' : '#ffb347', src: result, volume, pan: pans[i]! });
+    }
+    const placed = await placeDecoded(run, results, false);
+    const n = results.length;
+    return placed.length ? `${n} harmony voice${n === 1 ? '' : 's'} added` : 'The harmonies are in the library';
+  });
+}
