@@ -380,6 +380,7 @@ test.describe('stem and voice tools that fail', () => {
 
     await fromClipMenu(page, 'AI', 'Change voice…');
     const voice = page.locator('#voiceDlg');
+    await expect(voice.locator('#vcModel')).toHaveValue('anna');
     await voice.locator('#vcGo').click();
     await expect(voice.locator('.tool-message')).toHaveText('The model file is damaged', { timeout: RUN_MS });
     await expect(page.locator('#toast')).toHaveText('The model file is damaged');

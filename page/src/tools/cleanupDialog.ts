@@ -4,12 +4,11 @@
 import { desktop } from '../../desktop';
 import { toast } from '../model/messages';
 import type { Clip } from '../model/project';
-import { offerAddon } from './addons';
 import { ToolDialog } from './toolDialog';
 import { checkRow, choiceList, row } from './toolForm';
 import { songName, songOf } from './toolRun';
 import { cleanupArgs, NOTHING_TO_CLEAN, type CleanupChoices } from './voiceChoices';
-import { NEEDS_DESKTOP, processVocalClip, runInDialog } from './voiceRun';
+import { openVoiceTool, processVocalClip, runInDialog } from './voiceRun';
 
 function makeCleanupDialog() {
   const clNoise = choiceList(
@@ -77,19 +76,8 @@ const cleanDlg = () => (made ??= makeCleanupDialog());
 let cleanClip: Clip | null = null;
 
 export async function openCleanup(clip: Clip): Promise<void> {
-  const src = songOf(clip);
-  if (!src) return;
-  if (!desktop) {
-    toast(NEEDS_DESKTOP);
-    return;
-  }
-  const d = cleanDlg();
   cleanClip = clip;
-  void d.card.show(songName(src));
-  if (d.card.busy) return;
-  d.card.info.textContent = '';
-  const status = await desktop.voice.status().catch(() => null);
-  if (status && !status.available && status.installable) offerAddon(d.card.info, status, () => void openCleanup(clip));
+  await openVoiceTool(cleanDlg().card, clip, () => void openCleanup(clip));
 }
 
 export async function runCleanup(): Promise<void> {

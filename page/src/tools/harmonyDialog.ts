@@ -2,17 +2,15 @@
 // doubles it); each voice goes on a track of its own under the clip, spread left and right.
 
 import { desktop } from '../../desktop';
-import type { VoiceScale } from '../bridge/voice';
 import { toast } from '../model/messages';
 import type { Clip } from '../model/project';
-import { offerAddon } from './addons';
-import { fillKeyControls, KEY_CHOICES } from './keyControls';
+import { chosenKey, fillKeyControls, keyControls } from './keyControls';
 import { ToolDialog } from './toolDialog';
-import { checkRow, choiceList, row, slider } from './toolForm';
+import { checkRow, row, slider } from './toolForm';
 import { placeDecoded, type PlacedResult } from './toolResults';
 import { beginRun, songName, songOf } from './toolRun';
 import { harmonyPans, isDouble } from './voiceChoices';
-import { NEEDS_DESKTOP, runInDialog, sendSong, voiceResultSource } from './voiceRun';
+import { openVoiceTool, runInDialog, sendSong, voiceResultSource } from './voiceRun';
 
 const VOICES: readonly (readonly [string, string, boolean])[] = [
   ['3up', '3rd above', true],
@@ -24,22 +22,11 @@ const VOICES: readonly (readonly [string, string, boolean])[] = [
   ['8down', 'Octave below', false],
   ['dbl', 'Double-track the lead', false],
 ];
+const NO_KEY = 'No key was found for this song: pick one, or use fixed intervals.';
 const DOUBLE_TIP = 'Two copies at the same notes, each a little different, left and right — a thicker, wider lead';
 
 function makeHarmonyDialog() {
-  const hmKey = choiceList('hmKey', KEY_CHOICES, '0');
-  const hmScale = choiceList(
-    'hmScale',
-    [
-      ['major', 'Major'],
-      ['minor', 'Minor'],
-      ['chromatic', 'Fixed intervals (ignore the key)'],
-    ],
-    'major',
-  );
-  const hmKeyInfo = document.createElement('div');
-  hmKeyInfo.id = 'hmKeyInfo';
-  hmKeyInfo.className = 'tool-notice';
+  const keys = keyControls('hm', 'Fixed intervals (ignore the key)', 'major');
   const boxes = VOICES.map(([value, label, ticked]) => {
     const check = checkRow(`hmVoice-${value}`, label, ticked, value === 'dbl' ? DOUBLE_TIP : '');
     check.box.value = value;
@@ -76,14 +63,14 @@ function makeHarmonyDialog() {
     start: { id: 'hmGo', label: 'Add harmonies', run: () => void runHarmony() },
   });
   card.controls.append(
-    row('Key', hmKey, hmScale),
-    hmKeyInfo,
+    row('Key', keys.key, keys.scale),
+    keys.info,
     row('Voices', hmVoices),
     row('Looseness', hmLoose.view),
     row('Volume', hmLevel.view),
     hmSpread.view,
   );
-  return { card, hmKey, hmScale, hmKeyInfo, boxes, hmLoose, hmLevel, hmSpread };
+  return { card, keys, boxes, hmLoose, hmLevel, hmSpread };
 }
 
 let made: ReturnType<typeof makeHarmonyDialog> | null = null;
@@ -91,29 +78,17 @@ const harmDlg = () => (made ??= makeHarmonyDialog());
 let harmClip: Clip | null = null;
 
 /** Opens the dialog on the clip; `onlyDouble` leaves only the double-track voice ticked. */
+/** Opens the dialog on the clip; `onlyDouble` leaves only the double-track voice ticked. */
 export async function openHarmony(clip: Clip, onlyDouble = false): Promise<void> {
-  const src = songOf(clip);
-  if (!src) return;
-  if (!desktop) {
-    toast(NEEDS_DESKTOP);
-    return;
-  }
   const d = harmDlg();
   harmClip = clip;
-  void d.card.show(songName(src));
   if (onlyDouble) for (const { box } of d.boxes) box.checked = box.value === 'dbl';
-  if (d.card.busy) return;
-  fillKeyControls(
-    d.hmKey,
-    d.hmScale,
-    d.hmKeyInfo,
-    src,
-    'chromatic',
-    'No key was found for this song: pick one, or use fixed intervals.',
+  await openVoiceTool(
+    d.card,
+    clip,
+    () => void openHarmony(clip),
+    (src) => fillKeyControls(d.keys.key, d.keys.scale, d.keys.info, src, 'chromatic', NO_KEY),
   );
-  d.card.info.textContent = '';
-  const status = await desktop.voice.status().catch(() => null);
-  if (status && !status.available && status.installable) offerAddon(d.card.info, status, () => void openHarmony(clip));
 }
 
 export async function runHarmony(): Promise<void> {
@@ -126,8 +101,7 @@ export async function runHarmony(): Promise<void> {
     return;
   }
   const run = beginRun(harmClip, src);
-  const key = Number(d.hmKey.value);
-  const scale = d.hmScale.value as VoiceScale;
+  const { key, scale, resultKey } = chosenKey(d.keys, src);
   const looseness = d.hmLoose.slider.valueAsNumber;
   const volume = 10 ** (d.hmLevel.slider.valueAsNumber / 20);
   const spread = d.hmSpread.box.checked;
@@ -135,7 +109,6 @@ export async function runHarmony(): Promise<void> {
     const { files } = await sendSong(d.card, 'Making harmonies', run, (wav, folder) =>
       desktop!.voice.harmony(wav, { key, scale, voices, looseness, name: songName(src), folder }),
     );
-    const resultKey = scale === 'chromatic' ? (src.key ?? null) : { pc: key, mode: scale };
     const pans = harmonyPans(
       files.map((f) => f.voice),
       spread,

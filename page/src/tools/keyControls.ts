@@ -5,7 +5,8 @@ import { KEY_NAMES, type KeyRecord } from '../audio/musicalKey';
 import { editor } from '../model/editor';
 import { state } from '../model/project';
 import type { Source } from '../model/source';
-import type { Choice } from './toolForm';
+import type { VoiceScale } from '../bridge/voice';
+import { choiceList, type Choice } from './toolForm';
 
 export const KEY_CHOICES: readonly Choice[] = KEY_NAMES.map((name, pc) => [String(pc), name]);
 
@@ -49,4 +50,44 @@ export function fillKeyControls(
   keyList.value = String(key.pc);
   scaleList.value = key.mode;
   info.textContent = own ? `The song is in ${keyText(key)}.` : `Most of the project is in ${keyText(key)}.`;
+}
+
+/** The key list, the scale list and the line that says where the key came from. */
+export interface KeyControls {
+  readonly key: HTMLSelectElement;
+  readonly scale: HTMLSelectElement;
+  readonly info: HTMLElement;
+}
+
+/** The controls with ids `{prefix}Key`, `{prefix}Scale`, `{prefix}KeyInfo`; the third scale needs no key. */
+export function keyControls(prefix: string, chromaticText: string, scale: VoiceScale): KeyControls {
+  const info = document.createElement('div');
+  info.id = `${prefix}KeyInfo`;
+  info.className = 'tool-notice';
+  const scales: Choice[] = [
+    ['major', 'Major'],
+    ['minor', 'Minor'],
+    ['chromatic', chromaticText],
+  ];
+  return {
+    key: choiceList(`${prefix}Key`, KEY_CHOICES, '0'),
+    scale: choiceList(`${prefix}Scale`, scales, scale),
+    info,
+  };
+}
+
+export interface ChosenKey {
+  readonly key: number;
+  readonly scale: VoiceScale;
+  /** "A minor", or "chromatic". */
+  readonly label: string;
+  /** The key of a result: the song's own for "chromatic", else the chosen one. */
+  readonly resultKey: KeyRecord | null;
+}
+
+export function chosenKey(controls: KeyControls, src: Source): ChosenKey {
+  const key = Number(controls.key.value);
+  const scale = controls.scale.value as VoiceScale;
+  if (scale === 'chromatic') return { key, scale, label: 'chromatic', resultKey: src.key ?? null };
+  return { key, scale, label: keyText({ pc: key, mode: scale }), resultKey: { pc: key, mode: scale } };
 }

@@ -13,7 +13,7 @@ import { requestStretches } from '../edit/stretchRequests';
 import { addTrack } from '../edit/tracks';
 import { state, type Clip } from '../model/project';
 import type { Source } from '../model/source';
-import { stemDir } from '../model/stemTiming';
+import { pickTiming, stemDir, takeTiming } from '../model/stemTiming';
 import { currentProject, type ToolRun } from './toolRun';
 
 /** How a result file joins the library. */
@@ -31,16 +31,6 @@ export interface ResultFile {
   readonly stemOf?: string | null;
 }
 
-const TIMING_COPIED = [
-  'bpm',
-  'detectedBpm',
-  'firstBeat',
-  'detectedFirstBeat',
-  'markA',
-  'beatmatch',
-  'beatMap',
-] as const;
-
 /**
  * The result as a decoded library song with the original's timing, so that it stays in time
  * without being measured. A stem also makes that timing its folder's shared timing.
@@ -50,9 +40,8 @@ export async function resultSource(original: Source, result: ResultFile): Promis
     { file: bytesFile(result.name, result.bytes, Date.now(), result.serverPath), path: result.libraryPath },
   ]);
   const made = src!;
-  for (const field of TIMING_COPIED) (made as unknown as Record<string, unknown>)[field] = original[field] ?? null;
-  made.firstBeat = original.firstBeat ?? 0;
-  made.beatmatch = original.beatmatch;
+  takeTiming(made, pickTiming(original));
+  made.markA = original.markA ?? null;
   made.serverPath = result.serverPath;
   made.analyzed = true;
   if (result.key !== undefined) made.key = result.key;

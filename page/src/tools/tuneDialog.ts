@@ -1,32 +1,16 @@
 // "Auto-tune": pulls the clip's vocal onto the notes of a key and places it on a new track.
 
 import { desktop } from '../../desktop';
-import type { VoiceScale } from '../bridge/voice';
-import { KEY_NAMES } from '../audio/musicalKey';
-import { toast } from '../model/messages';
 import type { Clip } from '../model/project';
-import { offerAddon } from './addons';
-import { fillKeyControls, KEY_CHOICES } from './keyControls';
+import { chosenKey, fillKeyControls, keyControls } from './keyControls';
 import { ToolDialog } from './toolDialog';
-import { checkRow, choiceList, row, slider } from './toolForm';
+import { checkRow, row, slider } from './toolForm';
 import { beginRun, songName, songOf } from './toolRun';
 import { tuneSpeedMs } from './voiceChoices';
-import { NEEDS_DESKTOP, placeVoice, runInDialog, sendSong, voiceResultSource } from './voiceRun';
+import { openVoiceTool, placeVoice, runInDialog, sendSong, voiceResultSource } from './voiceRun';
 
 function makeTuneDialog() {
-  const atKey = choiceList('atKey', KEY_CHOICES, '0');
-  const atScale = choiceList(
-    'atScale',
-    [
-      ['major', 'Major'],
-      ['minor', 'Minor'],
-      ['chromatic', 'Chromatic (any note)'],
-    ],
-    'chromatic',
-  );
-  const atKeyInfo = document.createElement('div');
-  atKeyInfo.id = 'atKeyInfo';
-  atKeyInfo.className = 'tool-notice';
+  const keys = keyControls('at', 'Chromatic (any note)', 'chromatic');
   const atSpeed = slider({
     id: 'atSpeed',
     min: 0,
@@ -60,14 +44,14 @@ function makeTuneDialog() {
     start: { id: 'atGo', label: 'Auto-tune', run: () => void runTune() },
   });
   card.controls.append(
-    row('Key', atKey, atScale),
-    atKeyInfo,
+    row('Key', keys.key, keys.scale),
+    keys.info,
     row('Effect', atSpeed.view),
     row('Smooth', atSmooth.view),
     atPolish.view,
     atMute.view,
   );
-  return { card, atKey, atScale, atKeyInfo, atSpeed, atSmooth, atPolish, atMute };
+  return { card, keys, atSpeed, atSmooth, atPolish, atMute };
 }
 
 let made: ReturnType<typeof makeTuneDialog> | null = null;
@@ -80,20 +64,14 @@ export function currentTuneSpeedMs(): number {
 }
 
 export async function openTune(clip: Clip): Promise<void> {
-  const src = songOf(clip);
-  if (!src) return;
-  if (!desktop) {
-    toast(NEEDS_DESKTOP);
-    return;
-  }
   const d = tuneDlg();
   tuneClip = clip;
-  void d.card.show(songName(src));
-  if (d.card.busy) return;
-  fillKeyControls(d.atKey, d.atScale, d.atKeyInfo, src);
-  d.card.info.textContent = '';
-  const status = await desktop.voice.status().catch(() => null);
-  if (status && !status.available && status.installable) offerAddon(d.card.info, status, () => void openTune(clip));
+  await openVoiceTool(
+    d.card,
+    clip,
+    () => void openTune(clip),
+    (src) => fillKeyControls(d.keys.key, d.keys.scale, d.keys.info, src),
+  );
 }
 
 export async function runTune(): Promise<void> {
@@ -101,9 +79,7 @@ export async function runTune(): Promise<void> {
   const src = tuneClip && songOf(tuneClip);
   if (!desktop || !tuneClip || !src || d.card.busy) return;
   const run = beginRun(tuneClip, src);
-  const key = Number(d.atKey.value);
-  const scale = d.atScale.value as VoiceScale;
-  const label = scale === 'chromatic' ? 'chromatic' : `${KEY_NAMES[key]} ${scale}`;
+  const { key, scale, label, resultKey } = chosenKey(d.keys, src);
   const options = {
     key,
     scale,
@@ -118,7 +94,6 @@ export async function runTune(): Promise<void> {
     const res = await sendSong(d.card, 'Auto-tuning', run, (wav, folder) =>
       desktop!.voice.autotune(wav, { ...options, folder }),
     );
-    const resultKey = scale === 'chromatic' ? (src.key ?? null) : { pc: key, mode: scale };
     const result = await voiceResultSource(run, res.path, 'Auto-tune', resultKey);
     const placed = await placeVoice(run, result, '', mute, `Auto-tune (${label})`, '#4fe0d0');
     return placed ? `Auto-tuned “${songName(src)}” (${label})` : `The auto-tuned vocal is in the library`;

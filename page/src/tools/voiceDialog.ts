@@ -9,18 +9,20 @@ import type { Clip } from '../model/project';
 import { readSetting, writeSetting } from '../model/settingsStore';
 import type { Source } from '../model/source';
 import { el } from '../ui/dom';
-import { messageOf, offerAddon } from './addons';
+import { messageOf } from './addons';
 import { ToolDialog } from './toolDialog';
 import { checkRow, choiceList, row, slider } from './toolForm';
 import { beginRun, songName, songOf } from './toolRun';
 import { pitchSteps } from './voiceChoices';
-import { NEEDS_DESKTOP, placeVoice, runInDialog, sendSong, voiceResultSource } from './voiceRun';
+import { openVoiceTool, placeVoice, runInDialog, sendSong, voiceResultSource } from './voiceRun';
 
 export const MODEL_KEY = 'kalvoren:voiceModel';
 const HINT =
   'Works best on a vocals-only track: right-click the song → AI → Separate stems first, then change the voice on the Vocals track.';
 const RIGHTS =
   "Only use voices you have the right to use: your own, or a model whose owner allows it. Don't use it to pass yourself off as a real person or to mislead listeners.";
+
+const NO_MODEL = 'Add a voice model with "Add voice…" first.';
 
 const pitchText = (p: number) => (p > 0 ? `+${p}` : p < 0 ? `−${-p}` : '0');
 
@@ -129,23 +131,22 @@ async function addVoice(): Promise<void> {
 }
 
 export async function openVoice(clip: Clip): Promise<void> {
-  const src = songOf(clip);
-  if (!src) return;
-  if (!desktop) {
-    toast(NEEDS_DESKTOP);
-    return;
-  }
   const d = voiceDlg();
   voiceClip = clip;
-  d.vcHint.hidden = looksLikeVocal(src);
-  void d.card.show(songName(src));
-  if (d.card.busy) return;
-  d.card.info.textContent = '';
+  const src = await openVoiceTool(
+    d.card,
+    clip,
+    () => void openVoice(clip),
+    (song) => {
+      d.vcHint.hidden = looksLikeVocal(song);
+    },
+  );
+  if (!desktop || !src || d.card.busy) return;
   try {
     showModels(await desktop.voice.models(), null);
-    const status = await desktop.voice.status();
-    if (!status.available) offerAddon(d.card.info, status, () => void openVoice(clip));
-    else if (d.vcModel.options.length === 0) d.card.info.textContent = 'Add a voice model with "Add voice…" first.';
+    if (d.vcModel.options.length === 0 && !d.card.info.textContent) {
+      d.card.info.textContent = NO_MODEL;
+    }
   } catch (error) {
     d.card.info.textContent = messageOf(error);
   }
@@ -157,7 +158,8 @@ export async function runVoice(): Promise<void> {
   if (!desktop || !voiceClip || !src || d.card.busy) return;
   const model = d.vcModel.value;
   if (!model) {
-    toast('Add a voice model with "Add voice…" first.');
+    d.card.done(NO_MODEL);
+    toast(NO_MODEL);
     return;
   }
   writeSetting(MODEL_KEY, model);

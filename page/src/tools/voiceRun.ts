@@ -8,11 +8,11 @@ import { toast } from '../model/messages';
 import type { Clip } from '../model/project';
 import type { Source } from '../model/source';
 import { stemDir } from '../model/stemTiming';
-import { messageOf } from './addons';
+import { messageOf, offerAddon } from './addons';
 import type { ToolDialog } from './toolDialog';
 import { toolProgress } from './toolProgress';
 import { placeDecoded, resultSource } from './toolResults';
-import { beginRun, songOf, songWavBytes, type ToolRun } from './toolRun';
+import { beginRun, songName, songOf, songWavBytes, type ToolRun } from './toolRun';
 
 export const NEEDS_DESKTOP = 'The voice tools work in the Wavelorn desktop program';
 export const UNREADABLE = 'the result could not be read';
@@ -118,4 +118,34 @@ export async function processVocalClip(
   );
   const placed = await placeVoice(run, s, '', options.mute, options.trackName, options.color);
   return { src, s, res, placed };
+}
+
+/**
+ * Opens a voice tool's dialog on the clip's song, unless a run of it goes on: then `prepare`
+ * fills the controls for the song and the add-on offer shows when the voice tools cannot run.
+ * Answers the song, or null when there is none or no desktop program.
+ */
+export async function openVoiceTool(
+  card: ToolDialog,
+  clip: Clip,
+  reopen: () => void,
+  prepare: (src: Source) => void = () => {},
+): Promise<Source | null> {
+  const src = songOf(clip);
+  if (!src) return null;
+  if (!desktop) {
+    toast(NEEDS_DESKTOP);
+    return null;
+  }
+  void card.show(songName(src));
+  if (card.busy) return src;
+  prepare(src);
+  card.info.textContent = '';
+  try {
+    const status = await desktop.voice.status();
+    if (!status.available) offerAddon(card.info, status, reopen);
+  } catch (error) {
+    card.info.textContent = messageOf(error);
+  }
+  return src;
 }
