@@ -26,12 +26,12 @@ interface Install {
 }
 
 /** A program folder with the fake tools beside the program, a home with both add-ons and a voice model. */
-async function install(behaviour: 'wait' | 'error-text'): Promise<Install> {
+async function install(behaviour: 'wait' | 'error-text', addons = true): Promise<Install> {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-ai-e2e-'));
   const programFolder = path.join(root, 'program');
   const program = copyProgram(programFolder);
   for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
-  for (const venv of ['venv', 'voice-venv']) {
+  for (const venv of addons ? ['venv', 'voice-venv'] : []) {
     const bin = path.join(root, '.local/share/Kalvoren', venv, 'bin');
     fs.mkdirSync(bin, { recursive: true });
     fs.symlinkSync('/usr/bin/python3', path.join(bin, 'python'));
@@ -387,5 +387,34 @@ test.describe('stem and voice tools that fail', () => {
 
     expect(await trackNames(page)).toEqual(['Lead']);
     expect(await undoDepth(page)).toBe(0);
+  });
+});
+
+test.describe('stem separation without its add-on', () => {
+  let setup: Install;
+
+  test.beforeAll(async () => {
+    setup = await install('wait', false);
+  });
+  test.afterAll(async () => {
+    await stopHost(setup.host);
+    fs.rmSync(setup.root, { recursive: true, force: true });
+  });
+
+  test('says why in the dialog, offers to install it, and Separate only repeats why', async ({ page }) => {
+    await page.goto(setup.host.url);
+    await songClip(page);
+    await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
+    const stems = page.locator('#stemsDlg');
+    const reason = "Stem separation is an add-on that isn't installed yet.";
+    await expect(stems.locator('.tool-info')).toContainText(reason);
+    await expect(stems.locator('.addon-offer button')).toHaveText(['Install', 'Check again']);
+    await stems.locator('#stGo').click();
+    // The reason alone, as the info line's text shows it above its buttons.
+    const said = await stems.locator('.tool-info').evaluate((info) => info.firstChild!.textContent);
+    expect(said).toMatch(/^Stem separation is an add-on.*needed\.$/);
+    await expect(page.locator('#toast')).toHaveText(said!);
+    expect(toolStarts(setup, 'separate.py')).toEqual([]);
+    expect(await trackNames(page)).toEqual(['Lead']);
   });
 });

@@ -55,8 +55,8 @@ const stemsDlg = () => (made ??= makeStemsDialog());
 const card = () => stemsDlg().card;
 
 let stemClip: Clip | null = null;
-/** The separation tool answered that it can run. */
-let stemsReady = false;
+/** Why the separation tool cannot run, as its status said; null once it answered that it can. */
+let notReady: string | null = 'Checking stem separation…';
 /** An earlier separation of the current song and choice, ready to use. */
 let stemExisting: { readonly srcId: string; readonly job: StemJob } | null = null;
 
@@ -79,7 +79,7 @@ function showExisting(found: typeof stemExisting): void {
 export async function checkExistingStems(): Promise<void> {
   const src = stemClip && songOf(stemClip);
   showExisting(null);
-  if (!desktop || !src || !stemsReady) return;
+  if (!desktop || !src || notReady !== null) return;
   const mode = chosenMode();
   const format = chosenFormat();
   try {
@@ -109,11 +109,12 @@ export async function openStems(clip: Clip): Promise<void> {
     if (!card().busy) dropStemWav();
   });
   if (card().busy) return;
-  card().info.textContent = 'Checking stem separation…';
+  notReady = 'Checking stem separation…';
+  card().info.textContent = notReady;
   showExisting(null);
   try {
     const status = await desktop.stems.status();
-    stemsReady = status.available;
+    notReady = status.available ? null : (status.reason ?? 'Stem separation is not ready');
     if (!status.available) {
       offerAddon(card().info, status, () => void openStems(clip));
       return;
@@ -121,8 +122,8 @@ export async function openStems(clip: Clip): Promise<void> {
     card().info.textContent =
       status.device === 'cuda' ? `Runs on ${status.gpu ?? 'the graphics card'}` : 'Runs on the processor';
   } catch (error) {
-    stemsReady = false;
-    card().info.textContent = messageOf(error);
+    notReady = messageOf(error);
+    card().info.textContent = notReady;
     return;
   }
   await checkExistingStems();
@@ -172,8 +173,8 @@ async function loadStems(run: ToolRun, job: StemJob): Promise<PlacedResult[]> {
 export async function runStems(fresh: boolean): Promise<void> {
   const src = stemClip && songOf(stemClip);
   if (!desktop || !stemClip || !src || card().busy) return;
-  if (!stemsReady) {
-    toast(card().info.textContent || 'Stem separation is not ready');
+  if (notReady !== null) {
+    toast(notReady);
     return;
   }
   const run = beginRun(stemClip, src);
