@@ -504,6 +504,29 @@ test('Vocal ▸ Preset sets the preset of the selected clip’s track and checks
   await expect(page.locator('.menu[data-level="1"] .menu-item.checked')).toHaveText(/R&B ✓/);
 });
 
+test('a question answers only keys pressed while it is open: a late release of the Escape that closed the last one does nothing', async ({
+  page,
+}) => {
+  await page.evaluate(() => {
+    const w = globalThis.wavelorn;
+    w.edit({ tracks: true }, () => w.state.tracks.push(w.makeTrack()));
+  });
+  const question = page.locator('#saveDlg');
+  await page.locator('#btnNew').click();
+  await expect(question).toBeVisible();
+  await page.keyboard.down('Escape');
+  await expect(question).toHaveCount(0);
+  await page.locator('#btnNew').click();
+  await expect(question).toBeVisible();
+  await page.keyboard.up('Escape');
+  // A Space pressed before it opened and let go in it does not press its focused Save either.
+  await page.keyboard.up('Space');
+  await expect(question).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(question).toHaveCount(0);
+  expect(await hook(page, () => globalThis.wavelorn.state.tracks.length)).toBe(1);
+});
+
 test('the Edit menu shows Paste attributes only after a copy, with the copied clip’s settings', async ({ page }) => {
   await addClips(page, [
     { row: 0, start: 0, length: 2 },

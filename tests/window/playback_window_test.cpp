@@ -44,16 +44,9 @@ TEST(PlaybackWindow, PlaysOnTheAudioClockWithoutASoundDeviceAndStopReturnsToTheS
 
   // The window as drawn once it stays as it is.
   const auto settled = [&] {
-    std::vector<char> now;
-    EXPECT_TRUE(eventually(
-        [&] {
-          auto before = window_pixels(display, window);
-          std::this_thread::sleep_for(500ms);
-          now = window_pixels(display, window);
-          return drawn(now) && now == before;
-        },
-        20s));
-    return now;
+    auto pixels = settled_pixels(display, window, 20s);
+    EXPECT_FALSE(pixels.empty()) << "the window did not settle";
+    return pixels;
   };
 
   // The empty project plays the metronome alone: N switches it on (its button lights), Space plays.

@@ -41,21 +41,24 @@ TEST(ProjectWindow, OpensTheFileItWasStartedWithAndAsksBeforeClosingWithUnsavedC
   ASSERT_TRUE(wait_for_title(display, window, "• Set — Wavelorn", 60s)) << window_title(display, window) << "\n"
                                                                         << app.output();
 
-  // The close is held while the page asks; Escape answers Cancel, and the window stays.
-  request_close(display, window);
-  std::this_thread::sleep_for(1500ms);
+  // The close is held while the page asks (its question darkens the window); Escape answers Cancel,
+  // and the window stays.
+  const auto asked = [&] {
+    const auto before = settled_pixels(display, window, 30s);
+    request_close(display, window);
+    return eventually([&] { return window_pixels(display, window) != before; }, 30s) &&
+           !settled_pixels(display, window, 30s).empty();
+  };
+  ASSERT_TRUE(asked()) << "no question on closing\n" << app.output();
   press_key(display, window, XK_Escape);
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(find_window_of(display, app.pid()), window);
   EXPECT_FALSE(app.wait_for_exit(0s).has_value());
 
   // Asked again, Save (the button with the focus) saves the project and lets the window close.
-  request_close(display, window);
-  std::optional<int> status;
-  for (int i = 0; i < 30 && !status; ++i) {
-    press_key(display, window, XK_Return);
-    status = app.wait_for_exit(1s);
-  }
+  ASSERT_TRUE(asked()) << "no question on closing again\n" << app.output();
+  press_key(display, window, XK_Return);
+  const std::optional<int> status = app.wait_for_exit(60s);
   EXPECT_EQ(status, 0) << app.output();
   EXPECT_EQ(read_whole(project).substr(0, 8), "KALVOREN");
   EXPECT_EQ(app.output().find("CONSOLE ERROR"), std::string::npos) << app.output();

@@ -198,6 +198,19 @@ bool drawn(const std::vector<char>& pixels) {
   return colours.size() >= 3;
 }
 
+std::vector<char> settled_pixels(Display* display, Window window, std::chrono::milliseconds limit) {
+  std::vector<char> now;
+  const bool settled = eventually(
+      [&] {
+        const auto before = window_pixels(display, window);
+        std::this_thread::sleep_for(500ms);
+        now = window_pixels(display, window);
+        return drawn(now) && now == before;
+      },
+      limit);
+  return settled ? now : std::vector<char>{};
+}
+
 std::vector<char> window_pixels(Display* display, Window window) {
   XWindowAttributes attributes;
   XGetWindowAttributes(display, window, &attributes);

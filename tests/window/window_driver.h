@@ -93,4 +93,8 @@ bool eventually(Condition done, std::chrono::milliseconds limit) {
   return done();
 }
 
+// The window's pixels once the page has drawn and they stayed the same for half a second; empty
+// when that did not happen within `limit`.
+std::vector<char> settled_pixels(Display* display, Window window, std::chrono::milliseconds limit);
+
 }  // namespace wavelorn::testing

@@ -86,8 +86,18 @@ export function showDialog<A>(options: DialogOptions<A>): Promise<A> {
       if (before instanceof HTMLElement) before.focus();
       resolve(answer);
     };
+    // The keys pressed down while this dialog was on top. A key's release whose press went to the
+    // page or to the dialog before (the Escape that closed it, the Space of a button that opened
+    // this one) is not this dialog's: it would answer it or press its focused button.
+    const pressed = new Set<string>();
     const onKey = (event: KeyboardEvent) => {
       if (isProjectKey(event) || shown.at(-1) !== back) return;
+      if (event.type === 'keydown') pressed.add(event.code);
+      else if (!pressed.delete(event.code)) {
+        event.preventDefault();
+        event.stopPropagation();
+        return;
+      }
       if (event.key === 'Escape' && options.escape !== undefined) {
         event.preventDefault();
         event.stopPropagation();
