@@ -67,7 +67,7 @@ TEST(KeysWindow, CtrlSSavesWhileReloadHistoryZoomAndTheWebViewsMenuDoNothing) {
   press_keys(display, window, {XK_Control_L, XK_plus});
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(window_title(display, window), "• Set — Wavelorn") << "the page was reloaded or left\n" << app.output();
-  EXPECT_EQ(menu_bar_pixels(display, window), menu_bar) << "the page was zoomed";
+  EXPECT_TRUE(looks_like(menu_bar_pixels(display, window), menu_bar)) << "the page was zoomed";
 
   // On the empty right end of the menu bar, where no menu of the editor's own opens: the web
   // view's menu would be a window of its own.

@@ -8,7 +8,6 @@
 #include <X11/keysym.h>
 // clang-format on
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -19,19 +18,6 @@ namespace wavelorn::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Two pictures of the window show the same: every colour within `same_glyphs` of the other. The
-// web view may draw the same text with other smoothing after parts of the page moved into layers
-// of their own (edges change by up to about 50 levels); other text or signs (a digit of the clock,
-// ▶ for ❚❚) change whole strokes from the background to the text's colour, about 200 levels.
-bool looks_like(const std::vector<char>& a, const std::vector<char>& b) {
-  constexpr int same_glyphs = 100;
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > same_glyphs) return false;
-  }
-  return true;
-}
 
 TEST(PlaybackWindow, PlaysOnTheAudioClockWithoutASoundDeviceAndStopReturnsToTheStart) {
   Display* display = XOpenDisplay(nullptr);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -196,6 +197,15 @@ bool drawn(const std::vector<char>& pixels) {
     colours.insert(pixel & 0xffffffu);
   }
   return colours.size() >= 3;
+}
+
+bool looks_like(const std::vector<char>& a, const std::vector<char>& b) {
+  constexpr int same_glyphs = 100;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > same_glyphs) return false;
+  }
+  return true;
 }
 
 std::vector<char> settled_pixels(Display* display, Window window, std::chrono::milliseconds limit) {

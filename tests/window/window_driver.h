@@ -83,6 +83,12 @@ bool drop_uri_list(Display* display, Window window, const std::string& uri_list,
 // The page has painted: more than the window's blank background, which is one colour.
 bool drawn(const std::vector<char>& pixels);
 
+// Two pictures of the window show the same: every colour within `same_glyphs` of the other. The
+// web view may draw the same text with other smoothing after parts of the page moved into layers
+// of their own (edges change by up to about 50 levels); other text or signs (a digit of the clock,
+// ▶ for ❚❚) change whole strokes from the background to the text's colour, about 200 levels.
+bool looks_like(const std::vector<char>& a, const std::vector<char>& b);
+
 // Polls `done` every 100 ms until it holds or `limit` passed.
 template <class Condition>
 bool eventually(Condition done, std::chrono::milliseconds limit) {
