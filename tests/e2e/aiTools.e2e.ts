@@ -51,6 +51,19 @@ async function install(behaviour: 'wait' | 'error-text', addons = true): Promise
   return { root, log, release, host: await startHost([], env, program) };
 }
 
+/** For the tests of one describe block: the install and its host, made before the first test, ended after the last. */
+function installed(behaviour: 'wait' | 'error-text', addons = true): { readonly setup: Install } {
+  const served = {} as { setup: Install };
+  test.beforeAll(async () => {
+    served.setup = await install(behaviour, addons);
+  });
+  test.afterAll(async () => {
+    await stopHost(served.setup.host);
+    fs.rmSync(served.setup.root, { recursive: true, force: true });
+  });
+  return served;
+}
+
 /** The tools started so far: script and arguments. */
 function toolStarts(setup: Install, script: string): string[][] {
   if (!fs.existsSync(setup.log)) return [];
@@ -120,18 +133,10 @@ const undoDepth = (page: Page) => page.evaluate(() => globalThis.wavelorn.undoDe
 
 test.describe('stem and voice tools that work', () => {
   test.describe.configure({ mode: 'serial', timeout: 120_000 });
-  let setup: Install;
-
-  test.beforeAll(async () => {
-    setup = await install('wait');
-  });
-  test.afterAll(async () => {
-    await stopHost(setup.host);
-    fs.rmSync(setup.root, { recursive: true, force: true });
-  });
+  const served = installed('wait');
   test.beforeEach(async ({ page }) => {
-    fs.writeFileSync(setup.release, '');
-    await page.goto(setup.host.url);
+    fs.writeFileSync(served.setup.release, '');
+    await page.goto(served.setup.host.url);
     await songClip(page);
   });
 
@@ -177,10 +182,10 @@ test.describe('stem and voice tools that work', () => {
         clips: [{ ...copy, song: `${stemsPath}/${stem}.wav` }],
       })),
     ]);
-    expect(toolStarts(setup, 'separate.py')).toHaveLength(1);
+    expect(toolStarts(served.setup, 'separate.py')).toHaveLength(1);
 
     // The stems keep the song's timing, in the editor and in their folder; each is the song's own audio.
-    const folder = path.join(setup.root, 'Music/Kalvoren Stems/Song (4 stems)');
+    const folder = path.join(served.setup.root, 'Music/Kalvoren Stems/Song (4 stems)');
     const vocals = await page.evaluate((id) => {
       const w = globalThis.wavelorn;
       const stem = w.editor.sources.get(id)!;
@@ -219,14 +224,14 @@ test.describe('stem and voice tools that work', () => {
       timeout: RUN_MS,
     });
     expect(await trackNames(page)).toHaveLength(9);
-    expect(toolStarts(setup, 'separate.py')).toHaveLength(1);
+    expect(toolStarts(served.setup, 'separate.py')).toHaveLength(1);
 
     // "Create new stems" runs the tool again, and places the new set from its own folder.
     await dialog.locator('#stNew').click();
     await expect(dialog.locator('.tool-message')).toHaveText('4 stems of “Song” are on new tracks', {
       timeout: RUN_MS,
     });
-    expect(toolStarts(setup, 'separate.py')).toHaveLength(2);
+    expect(toolStarts(served.setup, 'separate.py')).toHaveLength(2);
     const fresh = (await tracks(page)).slice(1, 5).map((t) => t.clips[0]!.song);
     expect(fresh).toEqual(['vocals', 'drums', 'bass', 'other'].map((s) => `Stems/Song (4 stems) 2/${s}.wav`));
   });
@@ -234,7 +239,7 @@ test.describe('stem and voice tools that work', () => {
   test('two runs at once: a stem run waits for a voice tool, both dialogs close, and both place under the clip where it was moved to', async ({
     page,
   }) => {
-    fs.rmSync(setup.release);
+    fs.rmSync(served.setup.release);
     await fromClipMenu(page, 'Vocal', 'Auto-tune…');
     const tune = page.locator('#tuneDlg');
     await tune.locator('#atGo').click();
@@ -262,7 +267,7 @@ test.describe('stem and voice tools that work', () => {
     const moved = await page.evaluate(() => globalThis.wavelorn.state.clips[0]!.startBeat);
     expect(moved).toBeGreaterThan(2);
 
-    fs.writeFileSync(setup.release, '');
+    fs.writeFileSync(served.setup.release, '');
     await expect
       .poll(() => trackNames(page), { timeout: 20_000 })
       .toEqual(expect.arrayContaining(['Auto-tune (chromatic)', 'Vocals', 'Instrumental']));
@@ -275,7 +280,7 @@ test.describe('stem and voice tools that work', () => {
     ]);
     for (const t of placed) expect(t.clips.map((c) => c.startBeat)).toEqual([moved]);
     expect(placed[0]!.mute).toBe(true);
-    const [autotune] = toolStarts(setup, 'autotune.py');
+    const [autotune] = toolStarts(served.setup, 'autotune.py');
     expect(autotune!.slice(autotune!.indexOf('--key'))).toEqual([
       '--key',
       '0',
@@ -297,7 +302,7 @@ test.describe('stem and voice tools that work', () => {
     await voice.locator('#vcGo').click();
     await expect(voice.locator('.tool-message')).toHaveText('The voice of “Song” changed to anna', { timeout: RUN_MS });
     await page.keyboard.press('Escape');
-    const converted = toolStarts(setup, 'voice.py').at(-1)!;
+    const converted = toolStarts(served.setup, 'voice.py').at(-1)!;
     expect(converted.slice(converted.indexOf('--pitch'))).toEqual([
       '--pitch',
       '0',
@@ -313,7 +318,7 @@ test.describe('stem and voice tools that work', () => {
     await harmonies.locator('#hmGo').click();
     await expect(harmonies.locator('.tool-message')).toHaveText('2 harmony voices added', { timeout: RUN_MS });
     await page.keyboard.press('Escape');
-    expect(toolStarts(setup, 'harmony.py').at(-1)).toEqual(expect.arrayContaining(['--voices', '3up,dbl']));
+    expect(toolStarts(served.setup, 'harmony.py').at(-1)).toEqual(expect.arrayContaining(['--voices', '3up,dbl']));
 
     await fromClipMenu(page, 'Vocal', 'Clean up (noise, breaths, pops)…');
     const cleanup = page.locator('#cleanDlg');
@@ -323,12 +328,12 @@ test.describe('stem and voice tools that work', () => {
     await cleanup.locator('#clClicks').uncheck();
     await cleanup.locator('#clGo').click();
     await expect(cleanup.locator('.tool-message')).toHaveText('Choose at least one thing to clean up');
-    expect(toolStarts(setup, 'vocalfix.py')).toHaveLength(0);
+    expect(toolStarts(served.setup, 'vocalfix.py')).toHaveLength(0);
     await cleanup.locator('#clRoom').selectOption('light');
     await cleanup.locator('#clMute').uncheck();
     await cleanup.locator('#clGo').click();
     await expect(cleanup.locator('.tool-message')).toHaveText('Cleaned “Song”', { timeout: RUN_MS });
-    const cleaned = toolStarts(setup, 'vocalfix.py')[0]!;
+    const cleaned = toolStarts(served.setup, 'vocalfix.py')[0]!;
     expect(cleaned.slice(cleaned.indexOf('--noise'))).toEqual(['--noise', 'off', '--room', 'light', '--breaths', '0']);
 
     const placed = await tracks(page);
@@ -356,18 +361,10 @@ test('the About box shows the version and, as text, the licence', async ({ page,
 });
 
 test.describe('stem and voice tools that fail', () => {
-  let setup: Install;
-
-  test.beforeAll(async () => {
-    setup = await install('error-text');
-  });
-  test.afterAll(async () => {
-    await stopHost(setup.host);
-    fs.rmSync(setup.root, { recursive: true, force: true });
-  });
+  const served = installed('error-text');
 
   test("show the host's message in the dialog and a toast, and place nothing", async ({ page }) => {
-    await page.goto(setup.host.url);
+    await page.goto(served.setup.host.url);
     await songClip(page);
     await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
     const stems = page.locator('#stemsDlg');
@@ -391,18 +388,10 @@ test.describe('stem and voice tools that fail', () => {
 });
 
 test.describe('stem separation without its add-on', () => {
-  let setup: Install;
-
-  test.beforeAll(async () => {
-    setup = await install('wait', false);
-  });
-  test.afterAll(async () => {
-    await stopHost(setup.host);
-    fs.rmSync(setup.root, { recursive: true, force: true });
-  });
+  const served = installed('wait', false);
 
   test('says why in the dialog, offers to install it, and Separate only repeats why', async ({ page }) => {
-    await page.goto(setup.host.url);
+    await page.goto(served.setup.host.url);
     await songClip(page);
     await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
     const stems = page.locator('#stemsDlg');
@@ -414,7 +403,7 @@ test.describe('stem separation without its add-on', () => {
     const said = await stems.locator('.tool-info').evaluate((info) => info.firstChild!.textContent);
     expect(said).toMatch(/^Stem separation is an add-on.*needed\.$/);
     await expect(page.locator('#toast')).toHaveText(said!);
-    expect(toolStarts(setup, 'separate.py')).toEqual([]);
+    expect(toolStarts(served.setup, 'separate.py')).toEqual([]);
     expect(await trackNames(page)).toEqual(['Lead']);
   });
 });
