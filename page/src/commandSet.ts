@@ -3,6 +3,7 @@
 
 import { addAddonCommands } from './tools/addonCommands';
 import { addAiCommands } from './tools/aiCommands';
+import { addBeatMapperCommands } from './ui/beatMapper';
 import { addClipCommands } from './ui/clipCommands';
 import { addEditCommands } from './ui/editCommands';
 import { addExportCommands } from './ui/exportDialog';
@@ -22,6 +23,7 @@ export function addAllCommands(): void {
   addClipCommands();
   addTrackCommands();
   addTempoCommands();
+  addBeatMapperCommands();
   addPlayCommands();
   addViewCommands();
   addHelpCommands();

@@ -22,6 +22,7 @@ import { openLaneOrClipMenu, openTrackMenu } from './ui/contextMenus';
 import { listenToKeys } from './ui/keyboard';
 import { setUpMenubar } from './ui/menubar';
 import { setUpModeLists } from './ui/modeLists';
+import { openBeatmapper } from './ui/beatMapper';
 import { providePanelHooks } from './ui/panelHooks';
 import { setUpPanelSizes } from './ui/panelSizes';
 import { provideTimelineHooks } from './ui/timelineHooks';
@@ -70,7 +71,7 @@ activeLibChanged.listen(() => renderProps());
 
 addAllCommands();
 listenToKeys();
-providePanelHooks({ updateEditTools, openTrackMenu });
+providePanelHooks({ updateEditTools, openTrackMenu, openBeatmapper: (src) => void openBeatmapper(src) });
 provideTimelineHooks({ openLaneMenu: openLaneOrClipMenu });
 clipboardChanged.listen(updateEditTools);
 

@@ -49,6 +49,7 @@ import { libRows, shownSongs } from './ui/libraryRows';
 import { activeLibId } from './ui/libraryState';
 import { renderHeaders } from './ui/trackHeaders';
 import { allCommands, hintOf, labelOf } from './ui/commands';
+import { beatMapperState } from './ui/beatMapper';
 
 export const testHook = {
   state,
@@ -121,6 +122,8 @@ export const testHook = {
   },
   /** The remembered export choices. */
   exportSettings,
+  /** The open beat mapper's working state, or null. */
+  beatMapper: beatMapperState,
   /** Every registered command as the menus and the keys see it now. */
   commands: () =>
     allCommands().map((cmd) => ({

@@ -13,22 +13,36 @@ export interface ClickSetup {
 const DOWNBEAT_HZ = 1760;
 const BEAT_HZ = 1175;
 const ATTACK = 0.002;
-const DECAY_END = 0.06;
-const STOP_AFTER = 0.07;
 /** An exponential ramp cannot reach 0: the click fades to this. */
 const FLOOR = 0.0005;
 
-function click(setup: ClickSetup, t: number, downbeat: boolean, peak: number, out: AudioScheduledSourceNode[]): void {
+/** How long a click rings: it has faded at `decayEnd` and stops at `stopAfter` seconds. */
+export interface ClickShape {
+  readonly decayEnd: number;
+  readonly stopAfter: number;
+}
+
+const METRONOME_CLICK: ClickShape = { decayEnd: 0.06, stopAfter: 0.07 };
+
+/** One blip at `t`: 1760 Hz on a downbeat, 1175 Hz on other beats. */
+export function click(
+  setup: ClickSetup,
+  t: number,
+  downbeat: boolean,
+  peak: number,
+  out: AudioScheduledSourceNode[],
+  shape: ClickShape = METRONOME_CLICK,
+): void {
   const { ctx } = setup;
   const osc = ctx.createOscillator();
   osc.frequency.value = downbeat ? DOWNBEAT_HZ : BEAT_HZ;
   const env = ctx.createGain();
   env.gain.setValueAtTime(0, t);
   env.gain.linearRampToValueAtTime(peak, t + ATTACK);
-  env.gain.exponentialRampToValueAtTime(FLOOR, t + DECAY_END);
+  env.gain.exponentialRampToValueAtTime(FLOOR, t + shape.decayEnd);
   osc.connect(env).connect(setup.dest);
   osc.start(t);
-  osc.stop(t + STOP_AFTER);
+  osc.stop(t + shape.stopAfter);
   out.push(osc);
 }
 

@@ -236,11 +236,13 @@ describe('any sequence of clicks, drags, pins, removals and follows', () => {
           next = followedAnchors({ times, first: -Math.floor(rand() * 5) }, 4).anchors;
         }
         if (next) anchors = next;
-        anchors.forEach((a, i) => {
-          expect(Number.isFinite(a.t) && Number.isFinite(a.beat)).toBe(true);
-          const before = anchors[i - 1];
-          if (before) expect(a.t > before.t && a.beat > before.beat, `seed ${seed}, move ${move}`).toBe(true);
-        });
+        const broken = anchors.findIndex(
+          (a, i) =>
+            !Number.isFinite(a.t) ||
+            !Number.isFinite(a.beat) ||
+            (i > 0 && !(a.t > anchors[i - 1]!.t && a.beat > anchors[i - 1]!.beat)),
+        );
+        if (broken >= 0) expect.fail(`seed ${seed}, move ${move}: ${JSON.stringify(anchors)}`);
       }
     }
   });

@@ -19,7 +19,8 @@ export type StatusKey =
   | 'proj'
   | 'rec'
   | 'master'
-  | 'export';
+  | 'export'
+  | 'beatmap';
 
 export interface MessageDisplay {
   toast(message: string, durationMs?: number): void;

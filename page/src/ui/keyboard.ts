@@ -130,7 +130,7 @@ function sliderLayer(event: KeyboardEvent): boolean {
 }
 
 /** Space presses the focused button too: it gives up the focus first, so only the command runs. */
-function releaseFocusedButton(): void {
+export function releaseFocusedButton(): void {
   const el = document.activeElement;
   if (
     el instanceof HTMLElement &&

@@ -125,7 +125,10 @@ export const MENUBAR: readonly BarMenu[] = [
   {
     id: 'tempo',
     label: 'Tempo',
-    sections: [{ groups: ['tempo.project'] }, { groups: ['tempo.clip'], needs: hasClip, otherwise: SELECT_A_CLIP }],
+    sections: [
+      { groups: ['tempo.project'] },
+      { groups: ['tempo.clip'], needs: hasClip, otherwise: 'Select a clip for the Beatmapper' },
+    ],
   },
   {
     id: 'play',
