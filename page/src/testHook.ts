@@ -50,6 +50,7 @@ import { activeLibId } from './ui/libraryState';
 import { renderHeaders } from './ui/trackHeaders';
 import { allCommands, hintOf, labelOf } from './ui/commands';
 import { beatMapperState } from './ui/beatMapper';
+import { startBmPreview } from './audio/beatMapPreview';
 
 export const testHook = {
   state,
@@ -124,6 +125,8 @@ export const testHook = {
   exportSettings,
   /** The open beat mapper's working state, or null. */
   beatMapper: beatMapperState,
+  /** The beat mapper's preview builder, for rendering it offline. */
+  startBmPreview,
   /** Every registered command as the menus and the keys see it now. */
   commands: () =>
     allCommands().map((cmd) => ({
