@@ -637,7 +637,7 @@ export function addBeatMapperCommands(): void {
   addCommand({
     id: 'tempo.beatMapper',
     label: 'Beatmapper (map the beats)…',
-    place: [{ group: 'tempo.clip' }],
+    place: [{ group: 'tempo.clip', before: 'tempo.beatmatch' }],
     run: () => {
       const src = clipSong();
       if (src) void openBeatmapper(src);

@@ -71,6 +71,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
   { keys: 'Drag top corners', text: 'Fade in / fade out; right-click a corner for the fade’s shape' },
   { keys: 'T', text: "Tap along with the beat to set the selected clip's file tempo", commands: ['tempo.tap'] },
   {
+    keys: 'Beatmapper',
+    text: 'Tempo → Beatmapper: map a song bar by bar, even when its tempo drifts (a live drummer)',
+    commands: ['tempo.beatMapper'],
+  },
+  {
     keys: 'D, then Shift+D',
     text: 'Mark a downbeat at the playhead, then measure the tempo on a downbeat some bars later',
     commands: ['tempo.markDownbeat', 'tempo.measure'],
