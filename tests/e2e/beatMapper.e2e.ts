@@ -248,3 +248,14 @@ test('the preview, rendered offline, clicks on the mapped beats: 1760 Hz on bars
     expect(Math.abs(c.hz - (expected[i]!.bar ? 1760 : 1175))).toBeLessThan(60);
   });
 });
+
+test('the properties panel’s 🎯 Beatmapper… opens it on the selected clip’s song; ✕ closes it', async ({ page }) => {
+  const { wav } = clickTrack(12, 0.5, () => 120);
+  await addSongs(page, [{ name: 'Panel.wav', wav, bpm: 120, firstBeat: 0.5, clips: [[0, 0]] }]);
+  await page.getByRole('button', { name: '🎯 Beatmapper…' }).click();
+  await expect(page.locator('#bmDlgTitle')).toHaveText('Beatmapper — Panel');
+  expect((await mapper(page))!.src).toBe('Panel.wav');
+  await page.locator('#bmClose').click();
+  await expect(page.locator('#bmDlg')).toHaveCount(0);
+  expect(await mapper(page)).toBeNull();
+});
