@@ -1,0 +1,39 @@
+// The beat mapper's heavy parts on long songs: following the drift through a 4- and a 10-minute
+// song, and the waveform columns of one 1150 px frame of the zoomed view at its narrowest (0.25 s)
+// and widest (the whole song) — the reading of samples a frame does before it paints, to set
+// against a 16.7 ms display frame.
+import { bench, describe } from 'vitest';
+
+import { columnRange } from './beatMapDrawing';
+import { PlanarAudio } from '../audio/decodedAudio';
+import { followBeats } from '../audio/dsp';
+
+const SR = 44100;
+const WIDTH = 1150;
+
+/** A stereo click track drifting from 118 to 122 BPM over `minutes`. */
+function driftingSong(minutes: number): PlanarAudio {
+  const seconds = minutes * 60;
+  const left = new Float32Array(seconds * SR);
+  for (let t = 0.5, k = 0; t < seconds - 0.1; t += 60 / (118 + (4 * t) / seconds), k++) {
+    const at = Math.round(t * SR);
+    for (let i = 0; i < 0.03 * SR; i++) {
+      left[at + i] = (k % 4 ? 0.5 : 0.9) * Math.exp(-i / (0.004 * SR)) * Math.sin((2 * Math.PI * 1000 * i) / SR);
+    }
+  }
+  return new PlanarAudio([left, left.slice()], SR);
+}
+
+function frameColumns(audio: PlanarAudio, start: number, span: number): void {
+  for (let x = 0; x < WIDTH; x++) columnRange(audio, start + (x / WIDTH) * span, start + ((x + 1) / WIDTH) * span);
+}
+
+for (const minutes of [4, 10]) {
+  describe(`a ${minutes}-minute drifting song`, () => {
+    const song = driftingSong(minutes);
+    const channels = [song.getChannelData(0), song.getChannelData(1)];
+    bench('follow drift', () => void followBeats(channels, SR, 0.5, 60 / 118), { time: 0, iterations: 3 });
+    bench('frame columns at 0.25 s', () => frameColumns(song, 100, 0.25), { time: 200 });
+    bench('frame columns over the whole song', () => frameColumns(song, 0, minutes * 60), { time: 200 });
+  });
+}
