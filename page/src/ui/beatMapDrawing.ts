@@ -21,8 +21,10 @@ export interface BmPicture {
   readonly duration: number;
 }
 
-/** At most this many samples are read for one column of the waveform. */
+/** At most this many samples (or summary blocks) are read for one column of the waveform. */
 const SAMPLES_PER_COLUMN = 400;
+/** Samples per block of the summary that wide columns read instead of the samples. */
+const BLOCK = 256;
 
 const BAR = 'rgb(255 150 40 / 70%)';
 const BAR_BRIGHT = 'rgb(255 170 60)';
@@ -31,18 +33,58 @@ const WAVE = 'rgb(120 170 230 / 80%)';
 const ANCHOR = 'rgb(40 200 190)';
 
 /**
- * The lowest and highest value of the mean of the first two channels (the only one of a mono
- * file) over seconds `t0` … `t1`, reading at most `SAMPLES_PER_COLUMN` samples spread over them.
+ * A song's waveform: the mean of its first two channels (the only one of a mono file), and the
+ * lowest and highest of it per block of `BLOCK` samples. A column of a wide view reads the blocks:
+ * reading samples far apart across a long song misses its peaks and, a cache miss each, takes
+ * longer than a display frame.
  */
-export function columnRange(audio: DecodedAudio, t0: number, t1: number): [number, number] {
+export interface Waveform {
+  readonly audio: DecodedAudio;
+  /** Low and high of each block, in pairs. */
+  readonly blocks: Float32Array;
+}
+
+export function waveformOf(audio: DecodedAudio): Waveform {
   const left = audio.getChannelData(0);
   const right = audio.numberOfChannels > 1 ? audio.getChannelData(1) : left;
+  const blocks = new Float32Array(Math.ceil(audio.length / BLOCK) * 2);
+  for (let b = 0; b < blocks.length / 2; b++) {
+    let lo = Infinity;
+    let hi = -Infinity;
+    for (let i = b * BLOCK; i < Math.min(audio.length, (b + 1) * BLOCK); i++) {
+      const v = (left[i]! + right[i]!) / 2;
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+    }
+    blocks[b * 2] = lo;
+    blocks[b * 2 + 1] = hi;
+  }
+  return { audio, blocks };
+}
+
+/**
+ * The lowest and highest value of the waveform over seconds `t0` … `t1`, reading at most
+ * `SAMPLES_PER_COLUMN` samples, or summary blocks where the column spans many of them.
+ */
+export function columnRange({ audio, blocks }: Waveform, t0: number, t1: number): [number, number] {
   const a = Math.max(0, Math.floor(t0 * audio.sampleRate));
   const b = Math.min(audio.length, Math.ceil(t1 * audio.sampleRate));
   if (b <= a) return [0, 0];
-  const stride = Math.max(1, Math.floor((b - a) / SAMPLES_PER_COLUMN));
   let lo = Infinity;
   let hi = -Infinity;
+  if (b - a > BLOCK * 4) {
+    const first = Math.floor(a / BLOCK);
+    const end = Math.ceil(b / BLOCK);
+    const stride = Math.max(1, Math.floor((end - first) / SAMPLES_PER_COLUMN));
+    for (let k = first; k < end; k += stride) {
+      lo = Math.min(lo, blocks[k * 2]!);
+      hi = Math.max(hi, blocks[k * 2 + 1]!);
+    }
+    return [lo, hi];
+  }
+  const left = audio.getChannelData(0);
+  const right = audio.numberOfChannels > 1 ? audio.getChannelData(1) : left;
+  const stride = Math.max(1, Math.floor((b - a) / SAMPLES_PER_COLUMN));
   for (let i = a; i < b; i += stride) {
     const v = (left[i]! + right[i]!) / 2;
     if (v < lo) lo = v;
@@ -51,18 +93,11 @@ export function columnRange(audio: DecodedAudio, t0: number, t1: number): [numbe
   return [lo, hi];
 }
 
-function drawWave(
-  ctx: CanvasRenderingContext2D,
-  audio: DecodedAudio,
-  w: number,
-  h: number,
-  start: number,
-  span: number,
-) {
+function drawWave(ctx: CanvasRenderingContext2D, wave: Waveform, w: number, h: number, start: number, span: number) {
   ctx.fillStyle = WAVE;
   const mid = h / 2;
   for (let x = 0; x < w; x++) {
-    const [lo, hi] = columnRange(audio, start + (x / w) * span, start + ((x + 1) / w) * span);
+    const [lo, hi] = columnRange(wave, start + (x / w) * span, start + ((x + 1) / w) * span);
     ctx.fillRect(x, mid - hi * mid, 1, Math.max(1, (hi - lo) * mid));
   }
 }
@@ -78,11 +113,11 @@ export function barLabel(beat: number, beatsPerBar: number): string {
   return bar < 0 ? String(bar) : `Bar ${bar + 1}`;
 }
 
-export function drawZoom(ctx: CanvasRenderingContext2D, w: number, h: number, audio: DecodedAudio, pic: BmPicture) {
+export function drawZoom(ctx: CanvasRenderingContext2D, w: number, h: number, wave: Waveform, pic: BmPicture) {
   const { start, span } = pic.view;
   const xOf = (t: number) => ((t - start) / span) * w;
   ctx.clearRect(0, 0, w, h);
-  drawWave(ctx, audio, w, h, start, span);
+  drawWave(ctx, wave, w, h, start, span);
   const first = Math.floor(bmBeatAt(pic.anchors, pic.guess, start)) - 1;
   const last = Math.ceil(bmBeatAt(pic.anchors, pic.guess, start + span)) + 1;
   const anchored = new Set(pic.anchors.map((a) => a.beat));
@@ -130,10 +165,11 @@ export function drawZoom(ctx: CanvasRenderingContext2D, w: number, h: number, au
 }
 
 /** The whole song in columns, worked out once per song. */
-export function overviewColumns(audio: DecodedAudio, columns: number): Float32Array {
+export function overviewColumns(wave: Waveform, columns: number): Float32Array {
+  const { duration } = wave.audio;
   const out = new Float32Array(columns * 2);
   for (let x = 0; x < columns; x++) {
-    const [lo, hi] = columnRange(audio, (x / columns) * audio.duration, ((x + 1) / columns) * audio.duration);
+    const [lo, hi] = columnRange(wave, (x / columns) * duration, ((x + 1) / columns) * duration);
     out[x * 2] = lo;
     out[x * 2 + 1] = hi;
   }

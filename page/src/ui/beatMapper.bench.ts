@@ -4,7 +4,7 @@
 // against a 16.7 ms display frame.
 import { bench, describe } from 'vitest';
 
-import { columnRange } from './beatMapDrawing';
+import { columnRange, waveformOf, type Waveform } from './beatMapDrawing';
 import { PlanarAudio } from '../audio/decodedAudio';
 import { followBeats } from '../audio/dsp';
 
@@ -24,8 +24,8 @@ function driftingSong(minutes: number): PlanarAudio {
   return new PlanarAudio([left, left.slice()], SR);
 }
 
-function frameColumns(audio: PlanarAudio, start: number, span: number): void {
-  for (let x = 0; x < WIDTH; x++) columnRange(audio, start + (x / WIDTH) * span, start + ((x + 1) / WIDTH) * span);
+function frameColumns(wave: Waveform, start: number, span: number): void {
+  for (let x = 0; x < WIDTH; x++) columnRange(wave, start + (x / WIDTH) * span, start + ((x + 1) / WIDTH) * span);
 }
 
 for (const minutes of [4, 10]) {
@@ -33,7 +33,9 @@ for (const minutes of [4, 10]) {
     const song = driftingSong(minutes);
     const channels = [song.getChannelData(0), song.getChannelData(1)];
     bench('follow drift', () => void followBeats(channels, SR, 0.5, 60 / 118), { time: 0, iterations: 3 });
-    bench('frame columns at 0.25 s', () => frameColumns(song, 100, 0.25), { time: 200 });
-    bench('frame columns over the whole song', () => frameColumns(song, 0, minutes * 60), { time: 200 });
+    const wave = waveformOf(song);
+    bench('frame columns at 0.25 s', () => frameColumns(wave, 100, 0.25), { time: 200 });
+    bench('frame columns over the whole song', () => frameColumns(wave, 0, minutes * 60), { time: 200 });
+    bench('the waveform summary, made once on opening', () => void waveformOf(song), { time: 0, iterations: 3 });
   });
 }

@@ -43,7 +43,7 @@ import { state } from '../model/project';
 import { projectReplacing } from '../model/session';
 import type { Source } from '../model/source';
 import { firstBeatTime, hasMap, sourceOf } from '../model/sourceTiming';
-import { drawOverview, drawZoom, overviewColumns, type BmPicture } from './beatMapDrawing';
+import { drawOverview, drawZoom, overviewColumns, waveformOf, type BmPicture, type Waveform } from './beatMapDrawing';
 
 type HelpPart = string | { readonly bold: string };
 
@@ -108,6 +108,7 @@ interface BmDrag {
 interface BmState {
   readonly src: Source;
   readonly buf: DecodedAudio;
+  readonly wave: Waveform;
   step: number;
   anchors: Anchors;
   /** The tempo guess used while only the downbeat is set. */
@@ -169,6 +170,7 @@ export async function openBeatmapper(src: Source): Promise<void> {
   bm = {
     src,
     buf,
+    wave: waveformOf(buf),
     step: 1,
     anchors,
     bpm: guess,
@@ -572,7 +574,7 @@ function sizeCanvases(): void {
     canvas.width = Math.round(width * ratio);
     canvas.height = Math.round(height * ratio);
   }
-  ui.columns = overviewColumns(bm.buf, width);
+  ui.columns = overviewColumns(bm.wave, width);
   redraw();
 }
 
@@ -608,7 +610,7 @@ function frame(): void {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const w = canvas.width / ratio;
     const h = canvas.height / ratio;
-    if (canvas === ui.zoom) drawZoom(ctx, w, h, s.buf, picture);
+    if (canvas === ui.zoom) drawZoom(ctx, w, h, s.wave, picture);
     else drawOverview(ctx, w, h, ui.columns, picture);
   }
 }
