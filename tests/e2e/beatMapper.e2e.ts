@@ -1,10 +1,12 @@
 // The beat mapper in the running editor: opened from the Tempo menu on click tracks made here,
 // driven with the pointer and keys, its state read through the page's test hook.
 import type { Page } from '@playwright/test';
+import fs from 'node:fs';
 
 import { openEditor } from './editorPage';
 import { chooseFromMenubar } from './menuPage';
 import { expect, test } from './host';
+import { startHome, stopHomes } from './scriptedHome';
 import { floatWavBytes } from '../../page/src/audio/testing/floatWav';
 import type {} from '../../page/src/testHook';
 
@@ -258,4 +260,28 @@ test('the properties panel’s 🎯 Beatmapper… opens it on the selected clip�
   await page.locator('#bmClose').click();
   await expect(page.locator('#bmDlg')).toHaveCount(0);
   expect(await mapper(page)).toBeNull();
+});
+
+test('opening another project with Ctrl+O closes the mapper unapplied', async ({ page }) => {
+  const home = await startHome(
+    'beat-mapper',
+    (root) => [['pick_open_file', `${root}/Other.kalvoren`]],
+    (root) => fs.writeFileSync(`${root}/Other.kalvoren`, '{"app": "Kalvoren", "project": {"bpm": 100}}'),
+  );
+  try {
+    await openEditor(page, home.host.url);
+    const { wav } = clickTrack(20, 0.5, () => 120);
+    await addSongs(page, [{ name: 'Song.wav', wav, bpm: 120, firstBeat: 0.5, clips: [[0, 0]] }]);
+    await openMapper(page);
+    await page.locator('#bmNext').click();
+    // Ctrl+O works in dialogs: the unsaved song asks first, then the other project opens.
+    await page.keyboard.press('Control+o');
+    await page.locator('#saveDlg').getByRole('button', { name: "Don't Save" }).click();
+    await expect(toast(page)).toHaveText('Opened "Other"');
+    await expect(page.locator('#bmDlg')).toHaveCount(0);
+    expect(await mapper(page)).toBeNull();
+    expect(await page.evaluate(() => globalThis.wavelorn.state.bpm)).toBe(100);
+  } finally {
+    await stopHomes();
+  }
 });

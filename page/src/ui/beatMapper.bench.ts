@@ -5,24 +5,11 @@
 import { bench, describe } from 'vitest';
 
 import { columnRange, waveformOf, type Waveform } from './beatMapDrawing';
-import { PlanarAudio } from '../audio/decodedAudio';
+import { driftingSong } from './beatMapperSongs';
 import { followBeats } from '../audio/dsp';
 
 const SR = 44100;
 const WIDTH = 1150;
-
-/** A stereo click track drifting from 118 to 122 BPM over `minutes`. */
-function driftingSong(minutes: number): PlanarAudio {
-  const seconds = minutes * 60;
-  const left = new Float32Array(seconds * SR);
-  for (let t = 0.5, k = 0; t < seconds - 0.1; t += 60 / (118 + (4 * t) / seconds), k++) {
-    const at = Math.round(t * SR);
-    for (let i = 0; i < 0.03 * SR; i++) {
-      left[at + i] = (k % 4 ? 0.5 : 0.9) * Math.exp(-i / (0.004 * SR)) * Math.sin((2 * Math.PI * 1000 * i) / SR);
-    }
-  }
-  return new PlanarAudio([left, left.slice()], SR);
-}
 
 function frameColumns(wave: Waveform, start: number, span: number): void {
   for (let x = 0; x < WIDTH; x++) columnRange(wave, start + (x / WIDTH) * span, start + ((x + 1) / WIDTH) * span);
@@ -30,7 +17,7 @@ function frameColumns(wave: Waveform, start: number, span: number): void {
 
 for (const minutes of [4, 10]) {
   describe(`a ${minutes}-minute drifting song`, () => {
-    const song = driftingSong(minutes);
+    const song = driftingSong(minutes, SR);
     const channels = [song.getChannelData(0), song.getChannelData(1)];
     bench('follow drift', () => void followBeats(channels, SR, 0.5, 60 / 118), { time: 0, iterations: 3 });
     const wave = waveformOf(song);
