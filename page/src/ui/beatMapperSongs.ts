@@ -14,4 +14,3 @@ export function driftingSong(minutes: number, sr: number): PlanarAudio {
   }
   return new PlanarAudio([left, left.slice()], sr);
 }
-
