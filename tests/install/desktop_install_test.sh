@@ -28,8 +28,11 @@ for project in "$scratch/Set.kalvoren" "$scratch/saved-without-extension"; do
   type=$(gio info -a standard::content-type "$project" | sed -n 's/^ *standard::content-type: //p')
   [[ $type == application/x-kalvoren ]] || fail "$project is taken for '$type'"
 done
-gio mime application/x-kalvoren | grep -q "^Default application for .application/x-kalvoren.: com.tolvanne.kalvoren.desktop$" ||
-  fail "project files do not open with the program: $(gio mime application/x-kalvoren)"
+# Read whole first: grep -q stops reading at its match, and gio, still writing, would end on a broken
+# pipe, which pipefail counts as a failure.
+mime=$(gio mime application/x-kalvoren)
+grep -q "^Default application for .application/x-kalvoren.: com.tolvanne.kalvoren.desktop$" <<<"$mime" ||
+  fail "project files do not open with the program: $mime"
 
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == "\"$prefix/bin/wavelorn\" %f" ]] || fail "the entry starts '$exec_line'"
