@@ -19,9 +19,11 @@
 #include "bridge/command_table.h"
 #include "commands/app_commands.h"
 #include "files/file_commands.h"
+#include "midi/midi_feed.h"
 #include "page_store/page_table.h"
 #include "platform/known_folders.h"
 #include "platform/main_window.h"
+#include "platform/midi_input.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/window_thread.h"
 #include "python_tools/tool_run.h"
@@ -40,6 +42,8 @@ struct Options {
   std::vector<std::string> files;
   // For end-to-end tests only: every dialog is answered from this script (platform/scripted_dialogs.h).
   std::optional<std::string> test_dialogs;
+  // For end-to-end tests only: MIDI ports and messages come from this FIFO (platform/midi_input.h).
+  std::optional<std::string> test_midi;
 };
 
 constexpr const char* usage =
@@ -47,7 +51,8 @@ constexpr const char* usage =
     "       wavelorn --serve [--port N] [PROJECT.kalvoren]\n"
     "  --serve     no window: serve the editor on 127.0.0.1 for a Chromium-based browser\n"
     "  --port N    the port for --serve (default: any free port)\n"
-    "  --test-dialogs FILE  for tests: answer every dialog from the script FILE\n";
+    "  --test-dialogs FILE  for tests: answer every dialog from the script FILE\n"
+    "  --test-midi FIFO     for tests: MIDI ports and messages from the script FIFO\n";
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
@@ -62,6 +67,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (ec != std::errc() || ptr != end) return std::nullopt;
     } else if (arg == "--test-dialogs" && i + 1 < argc) {
       options.test_dialogs = argv[++i];
+    } else if (arg == "--test-midi" && i + 1 < argc) {
+      options.test_midi = argv[++i];
     } else if (arg == "--help" || arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -136,6 +143,11 @@ int main(int argc, char** argv) {
     voice_service.forget_status();
   });
   addons::add_addons_commands(commands, addons);
+  midi::MidiFeed midi_feed([&](platform::MidiEvents events) {
+    return options->test_midi ? platform::open_scripted_midi(*options->test_midi, std::move(events))
+                              : platform::open_system_midi(std::move(events));
+  });
+  midi::add_midi_commands(commands, midi_feed);
 
   platform::quit_event_loop_on_termination_signals();
   const auto display = platform::init_display();

@@ -52,6 +52,11 @@ class Request {
 
 using Answer = std::variant<Json, Bytes>;
 using Handler = std::function<Result<Answer>(const Request&)>;
+// A command that answers when something happens rather than when it returns: it is started on
+// the window thread and calls `answer` there, once, whenever it has the answer. Nothing waits
+// for it meanwhile.
+using Answerer = std::function<void(Result<Answer>)>;
+using LaterHandler = std::function<void(const Request&, Answerer answer)>;
 
 // A service's result (JSON, or bytes) as a command's answer.
 template <class T>

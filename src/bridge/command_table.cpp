@@ -51,7 +51,11 @@ WireReply WireReply::text(int status, std::string_view message) {
 }
 
 void CommandTable::add(std::string name, RunOn run_on, Handler handler, std::uint64_t max_body) {
-  commands_.insert_or_assign(std::move(name), Entry{run_on, std::move(handler), max_body});
+  commands_.insert_or_assign(std::move(name), Entry{run_on, std::move(handler), max_body, nullptr});
+}
+
+void CommandTable::add_later(std::string name, LaterHandler handler) {
+  commands_.insert_or_assign(std::move(name), Entry{RunOn::window_thread, nullptr, max_args_bytes, std::move(handler)});
 }
 
 std::optional<WireReply> CommandTable::refusal(std::string_view command, const std::optional<std::string>& key,
@@ -104,6 +108,13 @@ void CommandTable::dispatch(WireRequest wire, Reply reply) {
 
   const Entry& entry = found->second;
   Request request(wire.command, std::move(body));
+  if (entry.later) {
+    auto answer = [this, command = wire.command, reply = std::move(reply)](Result<Answer> result) {
+      finish(command, reply, encode(std::move(result)));
+    };
+    entry.later(request, std::move(answer));
+    return;
+  }
   switch (entry.run_on) {
     case RunOn::window_thread:
       finish(wire.command, reply, encode(run_guarded(entry.handler, request)));

@@ -48,6 +48,9 @@ class CommandTable {
   // `max_body`: the largest body the command takes; a command that takes raw bytes says how many.
   void add(std::string name, RunOn run_on, Handler handler, std::uint64_t max_body = max_args_bytes);
 
+  // A command answered later (see LaterHandler); it takes named arguments only.
+  void add_later(std::string name, LaterHandler handler);
+
   // Decides on a request's headers alone, before a transport reads its body, whether it may be
   // taken in: the refusal, or nothing when the body may follow. `length` is the body's stated
   // size, when the transport knows it; named arguments never take more than max_args_bytes.
@@ -64,6 +67,7 @@ class CommandTable {
     RunOn run_on;
     Handler handler;
     std::uint64_t max_body;
+    LaterHandler later;  // set for a command answered later, which runs on the window thread
   };
 
   void finish(const std::string& command, const Reply& reply, WireReply answer) const;
