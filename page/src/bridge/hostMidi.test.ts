@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { requestHostMidi, type MidiMessage } from './hostMidi';
+import { requestHostMidi } from './hostMidi';
 import { HostError } from './transport';
 
 /** A host whose `midi_next` answers wait until the test gives them, one per ask. */
@@ -39,7 +39,7 @@ describe('the host MIDI input as Web MIDI', () => {
     access.addEventListener('statechange', () => ++changes);
     const hook = (): void => {
       for (const input of access.inputs.values()) {
-        input.onmidimessage = (event: MidiMessage) => heard.push(`${input.name} ${[...event.data].join(' ')}`);
+        input.onmidimessage = (event) => heard.push(`${input.name} ${[...(event.data ?? [])].join(' ')}`);
       }
     };
     hook();

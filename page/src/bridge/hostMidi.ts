@@ -4,15 +4,12 @@
 // one ask is always waiting and nothing on either side polls.
 
 import { isRecord, wrongAnswer } from './answers';
+import type { MidiMessageLike } from './midiAccess';
 import type { Commands } from './transport';
 
-/** A `midimessage` event: one whole MIDI message. */
-export interface MidiMessage extends Event {
-  readonly data: Uint8Array;
-}
-
 export class HostMidiInput extends EventTarget {
-  onmidimessage: ((event: MidiMessage) => void) | null = null;
+  /** The page's handler; it reads only the message's bytes, as it does from a browser's input. */
+  onmidimessage: ((event: MidiMessageLike) => void) | null = null;
   readonly type = 'input';
 
   constructor(
