@@ -199,6 +199,8 @@ test('separate tracks at the markers: replace, keep both, cancel; joined they ar
     .getByRole('dialog', { name: '3 of these files already exist' })
     .getByRole('button', { name: 'Replace' })
     .click();
+  // The toast reads as after the last export: wait for the replaced file itself.
+  await expect.poll(() => fs.readFileSync(`${tracks}/02 - A-B- live-.wav`).subarray(0, 4).toString()).toBe('RIFF');
   await expect(toast(page)).toHaveText('Exported 3 tracks into "tracks" (1.4 MB)');
   expect(readWav(`${tracks}/02 - A-B- live-.wav`).frames).toBe(1.5 * SR);
 });

@@ -113,7 +113,10 @@ test('the clip gain is one undo step per drag and silence at its bottom', async 
   const row = props(page).locator('.props-row', { hasText: 'Clip gain' });
   await dragSlider(page, row.locator('input'), 0, -12);
   await expect(row.locator('.props-value')).toHaveText('-12.0 dB');
-  const box = (await row.locator('input').boundingBox())!;
+  // The panel may be drawn anew at any time (it follows every edit): measure the slider it shows now.
+  const input = row.locator('input');
+  await expect.poll(() => input.boundingBox()).not.toBeNull();
+  const box = (await input.boundingBox())!;
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
   await page.mouse.move(box.x - 30, box.y + box.height / 2, { steps: 3 });
