@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { openEditor } from './editorPage';
 import { expect, startHost, stopHost, test, type ServedHost } from './host';
 import { chooseFromMenubar, chooseInMenu, songBytes } from './menuPage';
 import { copyProgram } from './programCopy';
@@ -136,7 +137,7 @@ test.describe('stem and voice tools that work', () => {
   const served = installed('wait');
   test.beforeEach(async ({ page }) => {
     fs.writeFileSync(served.setup.release, '');
-    await page.goto(served.setup.host.url);
+    await openEditor(page, served.setup.host.url);
     await songClip(page);
   });
 
@@ -350,7 +351,7 @@ test.describe('stem and voice tools that work', () => {
 });
 
 test('the About box shows the version and, as text, the licence', async ({ page, host }) => {
-  await page.goto(host.url);
+  await openEditor(page, host.url);
   await chooseFromMenubar(page, 'Help', 'About Wavelorn…');
   const about = page.locator('#aboutDlg');
   await expect(about).toContainText(/Wavelorn \d+\.\d+\.\d+/);
@@ -364,7 +365,7 @@ test.describe('stem and voice tools that fail', () => {
   const served = installed('error-text');
 
   test("show the host's message in the dialog and a toast, and place nothing", async ({ page }) => {
-    await page.goto(served.setup.host.url);
+    await openEditor(page, served.setup.host.url);
     await songClip(page);
     await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
     const stems = page.locator('#stemsDlg');
@@ -391,7 +392,7 @@ test.describe('stem separation without its add-on', () => {
   const served = installed('wait', false);
 
   test('says why in the dialog, offers to install it, and Separate only repeats why', async ({ page }) => {
-    await page.goto(served.setup.host.url);
+    await openEditor(page, served.setup.host.url);
     await songClip(page);
     await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
     const stems = page.locator('#stemsDlg');
