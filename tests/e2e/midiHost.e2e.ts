@@ -48,7 +48,8 @@ test('scripted ports and messages reach the page whole, in order, and as they ar
     send({ unplug: '20:0' });
 
     const entries: Entry[] = [];
-    while (!entries.some((entry) => 'ports' in entry && entry.ports.length === 1)) {
+    // Until the unplugging has come: only Pads left (the first plugging also lists one port).
+    while (!entries.some((entry) => 'ports' in entry && entry.ports.length === 1 && entry.ports[0]!.id === '24:0')) {
       const next = await midiNext(host);
       expect(next.status).toBe(200);
       entries.push(...next.entries!);

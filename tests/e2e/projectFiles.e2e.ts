@@ -173,10 +173,13 @@ test.describe('saving', () => {
     expect(await page.title()).toBe('My Mix — Wavelorn');
 
     // Saved as My Mix inside the folder My Mix: that folder is the project folder.
-    await page.keyboard.press('Control+Shift+S');
-    await dialog(page, 'Save the songs with the project?')
-      .getByRole('button', { name: 'Make a project folder with the songs' })
-      .click();
+    // The save's title comes before its flow has ended, and keys do nothing while a save runs.
+    const songsQuestion = dialog(page, 'Save the songs with the project?');
+    await expect(async () => {
+      await page.keyboard.press('Control+Shift+S');
+      await expect(songsQuestion).toBeVisible({ timeout: 1000 });
+    }).toPass();
+    await songsQuestion.getByRole('button', { name: 'Make a project folder with the songs' }).click();
     await expect(toast(page)).toHaveText(`Saved "My Mix" with 2 songs in its folder (${root}/Desktop/My Mix)`);
     expect(fs.readdirSync(`${root}/Desktop/My Mix`).sort()).toEqual(['My Mix.kalvoren', 'a.wav', 'b.wav']);
   });
@@ -199,10 +202,13 @@ test.describe('saving', () => {
     await openEditor(page, home);
     await page.keyboard.press('Control+O');
     await expect(toast(page)).toHaveText('Opened "Start"');
-    await page.keyboard.press('Control+Shift+S');
-    await dialog(page, 'Save the songs with the project?')
-      .getByRole('button', { name: 'Make a project folder with the songs' })
-      .click();
+    // The save's title comes before its flow has ended, and keys do nothing while a save runs.
+    const songsQuestion = dialog(page, 'Save the songs with the project?');
+    await expect(async () => {
+      await page.keyboard.press('Control+Shift+S');
+      await expect(songsQuestion).toBeVisible({ timeout: 1000 });
+    }).toPass();
+    await songsQuestion.getByRole('button', { name: 'Make a project folder with the songs' }).click();
     await expect(toast(page)).toHaveText(`Saved "Set" with 1 song in its folder (${root}/Sets/Set)`);
 
     await placeSong(page, `${root}/Music/new.wav`, 'c99');
@@ -220,10 +226,13 @@ test.describe('saving', () => {
     await expect(page).toHaveTitle('Set — Wavelorn');
     await expect(page.getByRole('dialog')).toHaveCount(0);
 
-    await page.keyboard.press('Control+Shift+S');
-    await dialog(page, 'Save the songs with the project?')
-      .getByRole('button', { name: 'Make a project folder with the songs' })
-      .click();
+    // The save's title comes before its flow has ended, and keys do nothing while a save runs.
+    const songsAgain = dialog(page, 'Save the songs with the project?');
+    await expect(async () => {
+      await page.keyboard.press('Control+Shift+S');
+      await expect(songsAgain).toBeVisible({ timeout: 1000 });
+    }).toPass();
+    await songsAgain.getByRole('button', { name: 'Make a project folder with the songs' }).click();
     await expect(toast(page)).toHaveText(`Saved "Set" with 2 songs in its folder (${root}/Sets/Set)`);
     expect(fs.readdirSync(`${root}/Sets/Set`).sort()).toEqual(['Set.kalvoren', 'a.wav', 'new.wav']);
     expect(home.shown().map((shown) => shown.dialog)).toEqual(['pick_open_file', 'pick_save_path', 'pick_save_path']);
