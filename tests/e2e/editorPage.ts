@@ -71,4 +71,7 @@ export async function dragSlider(page: Page, slider: Locator, from: number, to: 
   await page.mouse.down();
   await page.mouse.move(b.x, b.y, { steps: 6 });
   await page.mouse.up();
+  // The slider ends its gesture in a task after the release (and a header column rebuilds then):
+  // a task queued now runs after it.
+  await page.evaluate(() => new Promise((done) => setTimeout(done)));
 }
