@@ -3,79 +3,16 @@
 // what they were sent, so a result sounds exactly like the clip's song.
 import type { Page } from '@playwright/test';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
+import { installed, toolStarts } from './aiInstall';
 import { openEditor } from './editorPage';
-import { expect, startHost, stopHost, test, type ServedHost } from './host';
+import { expect, test } from './host';
 import { chooseFromMenubar, chooseInMenu, songBytes } from './menuPage';
-import { copyProgram } from './programCopy';
-import { homeEnv } from './testHome';
 import type {} from '../../page/src/testHook';
 
 /** A tool's outcome, on a busy machine: sending, the fake tool, reading back and decoding. */
 const RUN_MS = 30_000;
-const fixtures = path.resolve('tests/fixtures/python_tools');
-const SCRIPTS = ['separate.py', 'voice.py', 'autotune.py', 'harmony.py', 'notes.py', 'vocalfix.py', 'fake_tool.py'];
-
-interface Install {
-  readonly root: string;
-  readonly log: string;
-  /** While this file is missing, the fake tools hold their runs. */
-  readonly release: string;
-  readonly host: ServedHost;
-}
-
-/** A program folder with the fake tools beside the program, a home with both add-ons and a voice model. */
-async function install(behaviour: 'wait' | 'error-text', addons = true): Promise<Install> {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-ai-e2e-'));
-  const programFolder = path.join(root, 'program');
-  const program = copyProgram(programFolder);
-  for (const script of SCRIPTS) fs.copyFileSync(path.join(fixtures, script), path.join(programFolder, script));
-  for (const venv of addons ? ['venv', 'voice-venv'] : []) {
-    const bin = path.join(root, '.local/share/Kalvoren', venv, 'bin');
-    fs.mkdirSync(bin, { recursive: true });
-    fs.symlinkSync('/usr/bin/python3', path.join(bin, 'python'));
-  }
-  const model = path.join(root, 'Music/Kalvoren Voices/anna');
-  fs.mkdirSync(model, { recursive: true });
-  fs.writeFileSync(path.join(model, 'anna.pth'), 'weights');
-  const log = path.join(root, 'tools.log');
-  const release = path.join(root, 'release');
-  const env = {
-    ...homeEnv(root),
-    FAKE_TOOL_LOG: log,
-    FAKE_RELEASE: release,
-    FAKE_SEPARATE: behaviour,
-    FAKE_VOICE: behaviour,
-  };
-  return { root, log, release, host: await startHost([], env, program) };
-}
-
-/** For the tests of one describe block: the install and its host, made before the first test, ended after the last. */
-function installed(behaviour: 'wait' | 'error-text', addons = true): { readonly setup: Install } {
-  const served = {} as { setup: Install };
-  test.beforeAll(async () => {
-    served.setup = await install(behaviour, addons);
-  });
-  test.afterAll(async () => {
-    await stopHost(served.setup.host);
-    fs.rmSync(served.setup.root, { recursive: true, force: true });
-  });
-  return served;
-}
-
-/** The tools started so far: script and arguments. */
-function toolStarts(setup: Install, script: string): string[][] {
-  if (!fs.existsSync(setup.log)) return [];
-  return fs
-    .readFileSync(setup.log, 'utf8')
-    .trim()
-    .split('\n')
-    .map((line) => JSON.parse(line) as { script: string; args: string[] })
-    .filter((entry) => path.basename(entry.script) === script && !entry.args.includes('--check'))
-    .map((entry) => entry.args);
-}
 
 /** "Song.wav" at 100 BPM, beat-matched to the project's 120 (so its clip is stretched), one clip of it. */
 async function songClip(page: Page): Promise<void> {
