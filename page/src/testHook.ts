@@ -7,7 +7,7 @@ import { encodeAiff } from './audio/aiffFile';
 import { encodeMp3Async } from './audio/mp3Encoding';
 import { exportSettings } from './audio/exportSettings';
 import { renderMix } from './audio/offlineRender';
-import { audio } from './audio/output';
+import { audio, audioMaster } from './audio/output';
 import {
   currentBeat,
   isPlaying,
@@ -51,6 +51,9 @@ import { renderHeaders } from './ui/trackHeaders';
 import { allCommands, hintOf, labelOf } from './ui/commands';
 import { beatMapperState } from './ui/beatMapper';
 import { startBmPreview } from './audio/beatMapPreview';
+import { SEPARATOR, showMenu } from './ui/menu';
+import { showStatus } from './ui/status';
+import { showToast } from './ui/toast';
 
 export const testHook = {
   state,
@@ -80,6 +83,10 @@ export const testHook = {
     outputTime: () => audio().currentTime,
     renderMix,
   },
+  /** The audio context the page plays through, opened on first use, and its output stage. */
+  output: { audio, audioMaster },
+  /** The message toast, the status line and the pop-up menu. */
+  messages: { showToast, showStatus, showMenu, SEPARATOR } as const,
   /** The file writers the export uses. */
   writers: { encodeWav, encodeAiff, encodeMp3Async },
   clearUndo,

@@ -1,28 +1,8 @@
 import type { Page } from '@playwright/test';
 
+import { openEditor } from './editorPage';
 import { expect, test } from './host';
-import { loadPageModules } from './pageModules';
-
-type Services = typeof import('../../page/src/ui/toast') &
-  typeof import('../../page/src/ui/status') &
-  typeof import('../../page/src/ui/menu') &
-  typeof import('../../page/src/ui/emptyHint') &
-  typeof import('../../page/src/model/project');
-declare global {
-  var services: Services;
-}
-
-async function openEditor(page: Page, url: string): Promise<void> {
-  await page.goto(url);
-  await expect(page.locator('#projName')).toHaveText('Untitled');
-  await loadPageModules(page, 'services', [
-    'page/src/ui/toast',
-    'page/src/ui/status',
-    'page/src/ui/menu',
-    'page/src/ui/emptyHint',
-    'page/src/model/project',
-  ]);
-}
+import type { TestHook } from '../../page/src/testHook';
 
 test.describe('the message toast', () => {
   test.beforeEach(async ({ page, host }) => {
@@ -41,7 +21,7 @@ test.describe('the message toast', () => {
     ];
     for (const [characters, shownMs] of cases) {
       const message = 'x'.repeat(characters);
-      await page.evaluate((text) => services.showToast(text), message);
+      await page.evaluate((text) => wavelorn.messages.showToast(text), message);
       await expect(toast).toBeVisible();
       await expect(toast).toHaveText(message);
       await page.clock.runFor(shownMs - 1);
@@ -53,9 +33,9 @@ test.describe('the message toast', () => {
 
   test('is replaced by the next message, which restarts the timer', async ({ page }) => {
     const toast = page.locator('#toast');
-    await page.evaluate(() => services.showToast('First one'));
+    await page.evaluate(() => wavelorn.messages.showToast('First one'));
     await page.clock.runFor(2000);
-    await page.evaluate(() => services.showToast('Second one'));
+    await page.evaluate(() => wavelorn.messages.showToast('Second one'));
     await expect(toast).toHaveText('Second one');
     await expect(page.getByText('First one')).toHaveCount(0);
     // The first message's timer would have ended here.
@@ -66,7 +46,7 @@ test.describe('the message toast', () => {
   });
 
   test('stays for a given duration instead', async ({ page }) => {
-    await page.evaluate(() => services.showToast('Saved', 800));
+    await page.evaluate(() => wavelorn.messages.showToast('Saved', 800));
     await page.clock.runFor(799);
     await expect(page.locator('#toast')).toBeVisible();
     await page.clock.runFor(2);
@@ -81,7 +61,7 @@ test.describe('the status line', () => {
   }) => {
     await openEditor(page, host.url);
     const status = page.locator('#status');
-    const steps: Array<[Parameters<Services['showStatus']>, string]> = [
+    const steps: Array<[Parameters<TestHook['messages']['showStatus']>, string]> = [
       [['scan', 'Scanning 3 files'], 'Scanning 3 files'],
       [['stems', 'Stems 10%'], 'Scanning 3 files · Stems 10%'],
       [['scan', 'Scanning 4 files'], 'Scanning 4 files · Stems 10%'],
@@ -91,7 +71,7 @@ test.describe('the status line', () => {
       [['load', ''], ''],
     ];
     for (const [[key, text], shown] of steps) {
-      await page.evaluate(([k, t]) => services.showStatus(k, t), [key, text] as const);
+      await page.evaluate(([k, t]) => wavelorn.messages.showStatus(k, t), [key, text] as const);
       await expect(status, `after ${key} = "${text}"`).toHaveText(shown);
     }
   });
@@ -101,7 +81,7 @@ test.describe('the status line', () => {
     // its line has left.
     await page.setViewportSize({ width: 1600, height: 800 });
     await openEditor(page, host.url);
-    await page.evaluate(() => services.showStatus('stretch', 'Stretching a very long song name '.repeat(8)));
+    await page.evaluate(() => wavelorn.messages.showStatus('stretch', 'Stretching a very long song name '.repeat(8)));
     const box = await page.locator('#status').evaluate((el) => ({
       width: el.getBoundingClientRect().width,
       cut: el.scrollWidth > el.clientWidth,
@@ -119,11 +99,11 @@ test.describe('menus', () => {
     await page.evaluate(
       ([left, top]) => {
         const ran: string[] = ((globalThis as unknown as { ran: string[] }).ran = []);
-        services.showMenu(left, top, [
+        wavelorn.messages.showMenu(left, top, [
           { label: 'Cut', key: 'Ctrl+X', run: () => ran.push('cut') },
           { label: 'Snap', checked: true, run: () => ran.push('snap') },
           { label: 'Paste', disabled: true, run: () => ran.push('paste') },
-          services.SEPARATOR,
+          wavelorn.messages.SEPARATOR,
           {
             label: 'Vocal',
             sub: [
@@ -196,8 +176,8 @@ test.describe('menus', () => {
 
     // The levels are hidden before the action runs, so an action may open the next menu.
     await page.evaluate(() =>
-      services.showMenu(100, 100, [
-        { label: 'Recent', run: () => services.showMenu(300, 300, [{ label: 'song.kalvoren' }]) },
+      wavelorn.messages.showMenu(100, 100, [
+        { label: 'Recent', run: () => wavelorn.messages.showMenu(300, 300, [{ label: 'song.kalvoren' }]) },
       ]),
     );
     await level(page, 0).getByText('Recent').click();
@@ -212,7 +192,7 @@ test.describe('menus', () => {
         label: `Folder ${i + 1}`,
         run: () => ran.push(`${i + 1}`),
       }));
-      services.showMenu(300, 200, items);
+      wavelorn.messages.showMenu(300, 200, items);
     });
     const menu = level(page, 0);
     const box = (await menu.boundingBox())!;
@@ -233,16 +213,18 @@ test('the empty-timeline hint shows only while there are no clips', async ({ pag
     [0, true],
   ] as const) {
     await page.evaluate((count) => {
-      services.state.clips = Array.from({ length: count }, (_, i) => ({
-        id: `c${i}`,
-        trackId: 't1',
-        sourceId: 'song.wav',
-        startBeat: 0,
-        offset: 0,
-        length: 4,
-        gain: 1,
-      }));
-      services.updateEmptyHint();
+      const w = globalThis.wavelorn;
+      w.edit({ clips: true }, () => {
+        w.state.clips = Array.from({ length: count }, (_, i) => ({
+          id: `c${i}`,
+          trackId: 't1',
+          sourceId: 'song.wav',
+          startBeat: 0,
+          offset: 0,
+          length: 4,
+          gain: 1,
+        }));
+      });
     }, clips);
     await expect(hint, `${clips} clips`).toBeVisible({ visible });
   }

@@ -1,16 +1,11 @@
+import { openEditor } from './editorPage';
 import { expect, test } from './host';
-import { loadPageModules } from './pageModules';
-
-type AudioOutputModule = typeof import('../../page/src/audio/output');
-declare global {
-  var audioOutput: AudioOutputModule;
-}
+import type {} from '../../page/src/testHook';
 
 test('the page opens one audio context on first use, running, with a unity output stage', async ({ page, host }) => {
-  await page.goto(host.url);
-  await loadPageModules(page, 'audioOutput', ['page/src/audio/output']);
+  await openEditor(page, host.url);
   const output = await page.evaluate(async () => {
-    const { audio, audioMaster } = globalThis.audioOutput;
+    const { audio, audioMaster } = globalThis.wavelorn.output;
     const ctx = audio();
     await ctx.resume();
     return {
