@@ -1,20 +1,17 @@
-// Installing and removing the AI add-ons from the page, through the real host in browser mode:
-// a home and a program folder of the test's own, the removal question answered by the scripted
-// dialogs (or, with no display for the host's dialogs, by the browser), and a fake terminal
-// program that records the installer it was asked to run.
+// Installing and removing the AI add-ons from the Help menu, through the real host in browser
+// mode: a home and a program folder of the test's own, the removal question answered by the
+// scripted dialogs (or, with no display for the host's dialogs, by the browser), and a fake
+// terminal program that records the installer it was asked to run.
+import type { Page } from '@playwright/test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { openEditor } from './editorPage';
 import { expect, startHost, test, type ServedHost } from './host';
-import { loadPageModules, MESSAGE_MODULES, showMessagesOfCopy } from './pageModules';
+import { chooseFromMenubar } from './menuPage';
 import { copyProgram } from './programCopy';
 import { homeEnv } from './testHome';
-
-type AddonTools = typeof import('../../page/src/tools/addons');
-declare global {
-  var addonTools: AddonTools;
-}
 
 const GB = 1073741824;
 
@@ -56,7 +53,8 @@ function setUp(dialogs: unknown[]): Setup {
   return { root, addon, program, script, env };
 }
 
-const toast = (page: import('@playwright/test').Page) => page.locator('#toast');
+const toast = (page: Page) => page.locator('#toast');
+const removeAddons = (page: Page) => chooseFromMenubar(page, 'Help', 'Remove AI add-ons…');
 
 test.describe('the AI add-ons', () => {
   let setup: Setup;
@@ -68,12 +66,20 @@ test.describe('the AI add-ons', () => {
     fs.rmSync(setup.root, { recursive: true, force: true });
   });
 
-  async function open(page: import('@playwright/test').Page, args: string[]): Promise<void> {
+  async function open(page: Page, args: string[]): Promise<void> {
     host = await startHost(args, setup.env, setup.program);
-    await page.goto(host.url);
-    await expect(page.locator('#projName')).toHaveText('Untitled');
-    await loadPageModules(page, 'addonTools', ['page/src/tools/addons', ...MESSAGE_MODULES]);
-    await showMessagesOfCopy(page, 'addonTools');
+    await openEditor(page, host.url);
+  }
+
+  /** The questions the host's scripted dialogs were asked so far. */
+  function asked(): { dialog: string; message: string }[] {
+    const shown = `${setup.script}.shown`;
+    if (!fs.existsSync(shown)) return [];
+    return fs
+      .readFileSync(shown, 'utf8')
+      .trim()
+      .split('\n')
+      .map((line) => JSON.parse(line) as { dialog: string; message: string });
   }
 
   test('the removal question answered Cancel deletes nothing; answered OK removes the add-ons and says how much', async ({
@@ -86,24 +92,20 @@ test.describe('the AI add-ons', () => {
     ]);
     await open(page, ['--test-dialogs', setup.script]);
 
-    await page.evaluate(() => addonTools.removeAddons());
+    await removeAddons(page);
+    await expect.poll(() => asked().length).toBe(1);
     expect(fs.readdirSync(setup.addon).sort()).toEqual(['notes.txt', 'stems-index.json', 'venv', 'voice-venv']);
     await expect(toast(page)).toBeHidden();
 
-    await page.evaluate(() => addonTools.removeAddons());
+    await removeAddons(page);
     await expect(toast(page)).toHaveText('AI add-ons removed: 1.5 GB freed');
     expect(fs.readdirSync(setup.addon)).toEqual(['notes.txt']);
 
-    await page.evaluate(() => addonTools.removeAddons());
+    await removeAddons(page);
     await expect(toast(page)).toHaveText("The AI add-ons weren't installed, so there was nothing to remove");
 
-    const asked = fs
-      .readFileSync(`${setup.script}.shown`, 'utf8')
-      .trim()
-      .split('\n')
-      .map((line) => JSON.parse(line) as { dialog: string; message: string });
-    expect(asked).toHaveLength(3);
-    expect(asked[0]).toEqual({
+    expect(asked()).toHaveLength(3);
+    expect(asked()[0]).toEqual({
       dialog: 'question',
       message:
         'Remove the AI add-ons (stem separation and voice tools)?\n\nThis frees the space they use, usually 5–10 GB. ' +
@@ -120,9 +122,10 @@ test.describe('the AI add-ons', () => {
       questions.push(dialog.message());
       void (questions.length === 1 ? dialog.dismiss() : dialog.accept());
     });
-    await page.evaluate(() => addonTools.removeAddons());
+    await removeAddons(page);
+    await expect.poll(() => questions.length).toBe(1);
     expect(fs.existsSync(path.join(setup.addon, 'venv'))).toBe(true);
-    await page.evaluate(() => addonTools.removeAddons());
+    await removeAddons(page);
     await expect(toast(page)).toHaveText('AI add-ons removed: 1.5 GB freed');
     expect(questions).toHaveLength(2);
     expect(questions[0]).toMatch(/^Remove the AI add-ons/);
@@ -136,24 +139,12 @@ test.describe('the AI add-ons', () => {
     fs.writeFileSync(installer, '#!/bin/sh\necho installing\n');
     await open(page, []);
 
-    await page.evaluate(() => addonTools.installAddon('voice'));
+    await chooseFromMenubar(page, 'Help', 'Install voice tools…');
     await expect(toast(page)).toHaveText(
       'Couldn\'t start the installer: "Install Voice Changer.sh" is missing from the app\'s folder. Reinstalling Wavelorn puts it back.',
     );
 
-    // The offer in a tool dialog: the reason, then Install and Check again.
-    const rechecked = await page.evaluate(() => {
-      const info = document.body.appendChild(document.createElement('div'));
-      info.id = 'offer';
-      let count = 0;
-      addonTools.offerAddon(info, { reason: 'Stem separation is an add-on…', installable: 'stems' }, () => count++);
-      (info.querySelectorAll('button')[1] as HTMLButtonElement).click();
-      return count;
-    });
-    expect(rechecked).toBe(1);
-    await expect(page.locator('#offer')).toContainText('Stem separation is an add-on…');
-    await expect(page.locator('#offer button')).toHaveText(['Install', 'Check again']);
-    await page.locator('#offer button', { hasText: 'Install' }).click();
+    await chooseFromMenubar(page, 'Help', 'Install stem separation…');
     await expect(toast(page)).toHaveText(
       'The installer opened in its own window. When it says it\'s done, come back and click "Check again" (or reopen the tool).',
     );

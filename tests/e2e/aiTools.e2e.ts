@@ -328,7 +328,9 @@ test.describe('stem and voice tools that fail', () => {
 test.describe('stem separation without its add-on', () => {
   const served = installed('wait', false);
 
-  test('says why in the dialog, offers to install it, and Separate only repeats why', async ({ page }) => {
+  test('says why in the dialog, offers to install it, Separate only repeats why, and Check again finds it once installed', async ({
+    page,
+  }) => {
     await openEditor(page, served.setup.host.url);
     await songClip(page);
     await fromClipMenu(page, 'AI', 'Separate stems (vocals, drums…)…');
@@ -343,5 +345,15 @@ test.describe('stem separation without its add-on', () => {
     await expect(page.locator('#toast')).toHaveText(said!);
     expect(toolStarts(served.setup, 'separate.py')).toEqual([]);
     expect(await trackNames(page)).toEqual(['Lead']);
+
+    // The offer's Install asks the host for the installer (this program folder has none).
+    await stems.locator('.addon-offer button', { hasText: 'Install' }).click();
+    await expect(page.locator('#toast')).toContainText('"Install Stem Separation.sh" is missing');
+    // Installed meanwhile, Check again finds it.
+    const bin = path.join(served.setup.root, '.local/share/Kalvoren/venv/bin');
+    fs.mkdirSync(bin, { recursive: true });
+    fs.symlinkSync('/usr/bin/python3', path.join(bin, 'python'));
+    await stems.locator('.addon-offer button', { hasText: 'Check again' }).click();
+    await expect(stems.locator('.tool-info')).toHaveText('Runs on the processor');
   });
 });
