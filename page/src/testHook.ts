@@ -51,6 +51,7 @@ import { renderHeaders } from './ui/trackHeaders';
 import { allCommands, hintOf, labelOf } from './ui/commands';
 import { beatMapperState } from './ui/beatMapper';
 import { startBmPreview } from './audio/beatMapPreview';
+import { countInClicks, scheduleClicks } from './audio/metronome';
 import { SEPARATOR, showMenu } from './ui/menu';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
@@ -82,6 +83,8 @@ export const testHook = {
     /** The output clock, seconds. */
     outputTime: () => audio().currentTime,
     renderMix,
+    /** The metronome's click scheduling, for rendering clicks offline. */
+    metronome: { scheduleClicks, countInClicks },
   },
   /** The audio context the page plays through, opened on first use, and its output stage. */
   output: { audio, audioMaster },

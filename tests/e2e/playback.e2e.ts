@@ -4,13 +4,7 @@
 import type { Page } from '@playwright/test';
 
 import { expect, test } from './host';
-import { loadPageModules } from './pageModules';
 import { at, peak, setProject, SR, type ProjectSpec } from './mixProject';
-
-type MetronomeModule = typeof import('../../page/src/audio/metronome');
-declare global {
-  var metronome: MetronomeModule;
-}
 
 /** Page errors and console errors, collected for the whole test. */
 function watchErrors(page: Page): string[] {
@@ -193,7 +187,6 @@ test.describe('where playback starts and ends', () => {
 test('metronome clicks: high and louder on the downbeat, following the times given; count-in at fixed levels', async ({
   page,
 }) => {
-  await loadPageModules(page, 'metronome', ['page/src/audio/metronome']);
   const { left, count } = await page.evaluate(async (sr) => {
     const render = async (
       schedule: (setup: { ctx: OfflineAudioContext; dest: AudioNode; beatsPerBar: number }) => void,
@@ -204,9 +197,9 @@ test('metronome clicks: high and louder on the downbeat, following the times giv
     };
     // Beats 0.5 … 4 at 0.5 s a beat from second 0.25 (so the clicks of beats 1, 2, 3).
     const left = await render((setup) =>
-      globalThis.metronome.scheduleClicks(setup, 0.5, 4, (b) => 0.25 + b * 0.5, 0.6, []),
+      wavelorn.playback.metronome.scheduleClicks(setup, 0.5, 4, (b) => 0.25 + b * 0.5, 0.6, []),
     );
-    const count = await render((setup) => globalThis.metronome.countInClicks(setup, 0.1, 4, 0.5, []));
+    const count = await render((setup) => wavelorn.playback.metronome.countInClicks(setup, 0.1, 4, 0.5, []));
     return { left, count };
   }, SR);
   // A click peaks just under its envelope's top, wherever its tone's phase is then.
