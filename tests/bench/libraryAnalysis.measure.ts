@@ -1,5 +1,6 @@
-// How long the page takes to analyse a library folder end to end (read through the bridge,
-// decode, peaks, tempo and key) and what it holds in memory meanwhile: 50 synthesised
+// How long the editor takes to analyse a library folder opened with "Open folder", end to end
+// (read through the bridge, decode, peaks, tempo and key, the library's rows) and what it holds in
+// memory meanwhile: 50 synthesised
 // three-minute songs (MP3, 128 kbit/s, 44.1 kHz stereo), once with the analysis worker and once
 // measured on the page's own thread. Figures go to the console and to
 // $WAVELORN_BUILD_DIR/bench/library-analysis.json.
@@ -11,9 +12,9 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { startHost, test } from '../e2e/host';
-import { loadSourceModules } from '../e2e/sourcesPage';
 import { homeEnv } from '../e2e/testHome';
 import { memorySampler } from './memory';
+import type {} from '../../page/src/testHook';
 
 declare global {
   var longTasks: number[];
@@ -69,9 +70,8 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   const context = await browser.newContext();
   const page: Page = await context.newPage();
   await page.goto(url);
-  await page.locator('#projName').waitFor();
+  await page.waitForFunction(() => globalThis.wavelorn !== undefined);
   if (!withWorker) await page.evaluate(() => Reflect.deleteProperty(globalThis, 'Worker'));
-  await loadSourceModules(page);
   await page.evaluate(() => {
     globalThis.longTasks = [];
     new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration))).observe({
@@ -85,16 +85,14 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   const idleRss = await sampler.sample();
 
   const started = performance.now();
-  await page.evaluate(
-    (dir) => void sources.scanFolderIntoLibrary({ desktop: true, name: 'library-songs', path: dir }),
-    folder,
-  );
+  // The host's folder dialog answers with the songs' folder.
+  await page.getByRole('button', { name: '📁 Open folder' }).click();
   await page.waitForFunction(
     () =>
-      sources.library.libOrder.length > 0 &&
+      wavelorn.library.libOrder.length > 0 &&
       document.getElementById('status')!.textContent === '' &&
-      sources.library.libOrder.every(
-        (id) => sources.editor.sources.get(id)!.analyzed || sources.editor.sources.get(id)!.error,
+      wavelorn.library.libOrder.every(
+        (id) => wavelorn.editor.sources.get(id)!.analyzed || wavelorn.editor.sources.get(id)!.error,
       ),
     undefined,
     { timeout: 60 * 60_000, polling: 500 },
@@ -102,8 +100,8 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
   const seconds = (performance.now() - started) / 1000;
   const { peakRss, peakHeap } = await sampler.stop();
   const found = await page.evaluate(() =>
-    sources.library.libOrder.map((id) => {
-      const src = sources.editor.sources.get(id)!;
+    wavelorn.library.libOrder.map((id) => {
+      const src = wavelorn.editor.sources.get(id)!;
       return { name: src.name, bpm: src.bpm, error: src.error };
     }),
   );
@@ -130,7 +128,9 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
 test('analysing a library folder of 50 three-minute songs', async ({ browser }) => {
   await makeSongs();
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelorn-library-bench-'));
-  const host = await startHost([], homeEnv(home));
+  const script = path.join(home, 'dialogs.json');
+  fs.writeFileSync(script, JSON.stringify([folder, folder].map((answer) => ({ dialog: 'pick_folder', answer }))));
+  const host = await startHost(['--test-dialogs', script], homeEnv(home));
   try {
     const results = [await measure(browser, host.url, true), await measure(browser, host.url, false)];
     console.table(results.map((r) => ({ ...r, secondsPerSong: r.secondsPerSong.toFixed(3) })));

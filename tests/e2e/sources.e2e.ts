@@ -1,13 +1,14 @@
-// Audio sources in the served page: real files of every format made by ffmpeg, listed by the
-// host, read through the bridge, decoded by the browser, measured by the analysis worker.
+// Audio sources in the running editor: real files of every format made by ffmpeg, opened with
+// the library's "Open folder" (the host's folder dialog answered by the test's script), listed by
+// the host, read through the bridge, decoded by the browser, measured by the analysis worker.
 import type { Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { openEditor } from './editorPage';
 import { expect, serveHome, test } from './host';
-import { loadSourceModules } from './sourcesPage';
 import { homeEnv } from './testHome';
 import { acidChunk, clickTrack, wavFile } from '../../page/src/audio/testing/audioBytes';
 import type {} from '../../page/src/testHook';
@@ -69,56 +70,49 @@ function makeHome(): Home {
   fs.writeFileSync(path.join(mixed, 'Hit.wav'), Buffer.from(hit));
   makeSong(path.join(second, 'One.wav'), FORMATS.wav!);
   makeSong(path.join(second, 'Two.flac'), FORMATS.flac!);
+  // The folders the tests open, in the order they open them.
+  const gone = path.join(root, 'Music/Gone');
+  const opened = [mixed, mixed, second, second, second, gone, second, second];
   const script = path.join(root, 'dialogs.json');
-  fs.writeFileSync(
-    script,
-    JSON.stringify([
-      { dialog: 'pick_folder', answer: mixed },
-      { dialog: 'pick_folder', answer: second },
-    ]),
-  );
+  fs.writeFileSync(script, JSON.stringify(opened.map((answer) => ({ dialog: 'pick_folder', answer }))));
   const env = homeEnv(root);
   return { root, mixed, second, script, env };
 }
 
-/** The page's source modules, loaded into the page that is open; optionally with workers that fail to start. */
-async function loadSources(page: Page, { brokenWorkers = false } = {}): Promise<void> {
-  await expect(page.locator('#projName')).toHaveText('Untitled');
-  if (brokenWorkers) {
-    await page.evaluate(() => {
+/**
+ * Opens the editor and records every text its status line shows, in order; optionally with
+ * workers that fail to start.
+ */
+async function openWatched(page: Page, url: string, { brokenWorkers = false, reload = false } = {}): Promise<void> {
+  if (reload) {
+    await page.reload();
+    await expect(page.locator('#projName')).toHaveText('Untitled');
+  } else {
+    await openEditor(page, url);
+  }
+  await page.evaluate((broken) => {
+    if (broken) {
       globalThis.Worker = class extends Worker {
         constructor(_url: string | URL, options?: WorkerOptions) {
           super('/no-such-worker.js', options);
         }
       };
-    });
-  }
-  await loadSourceModules(page);
-  // Every text the status line shows, in order.
-  await page.evaluate(() => {
+    }
     globalThis.statusSeen = [];
     new MutationObserver((records) => {
       for (const record of records) statusSeen.push([...record.addedNodes].map((n) => n.textContent).join(''));
     }).observe(document.getElementById('status')!, { childList: true });
-  });
+  }, brokenWorkers);
 }
 
-async function openEditor(page: Page, url: string): Promise<void> {
-  await page.goto(url);
-  await loadSources(page);
-}
-
-/**
- * Where a test reads the library: the copy of the source modules loaded into the page, or the
- * running editor's own through its test hook.
- */
-type LibraryOf = 'copy' | 'editor';
+/** Opens a folder as a person would; the host's dialog answers with the script's next folder. */
+const openFolder = (page: Page) => page.getByRole('button', { name: '📁 Open folder' }).click();
 
 /** Waits until the library's pass has finished and the status line is clear. */
-async function analysed(page: Page, of: LibraryOf = 'copy'): Promise<void> {
+async function analysed(page: Page): Promise<void> {
   await page.waitForFunction(
-    (of) => {
-      const { library, editor } = of === 'copy' ? sources : wavelorn;
+    () => {
+      const { library, editor } = wavelorn;
       return (
         library.libOrder.length > 0 &&
         document.getElementById('status')!.textContent === '' &&
@@ -128,14 +122,14 @@ async function analysed(page: Page, of: LibraryOf = 'copy'): Promise<void> {
         })
       );
     },
-    of,
+    undefined,
     { timeout: 45_000 },
   );
 }
 
-function rows(page: Page, of: LibraryOf = 'copy') {
-  return page.evaluate((of) => {
-    const { library, editor } = of === 'copy' ? sources : wavelorn;
+function rows(page: Page) {
+  return page.evaluate(() => {
+    const { library, editor } = wavelorn;
     return library.libOrder.map((id) => {
       const src = editor.sources.get(id)!;
       return {
@@ -152,7 +146,7 @@ function rows(page: Page, of: LibraryOf = 'copy') {
         beatmatch: src.beatmatch,
       };
     });
-  }, of);
+  });
 }
 
 const detecting = (seen: string[]) => seen.filter((text) => text.startsWith('Detecting tempo and key'));
@@ -166,11 +160,11 @@ test.describe('audio sources in the page', () => {
     page.on('console', (message) => {
       if (message.type() === 'warning' || message.type() === 'error') warnings.push(message.text());
     });
-    await openEditor(page, served.host.url);
-    await page.evaluate(() => sources.openFolder());
+    await openWatched(page, served.host.url);
+    await openFolder(page);
     await analysed(page);
 
-    expect(await page.evaluate(() => sources.library.label)).toBe('📂 Mixed — 10 audio files');
+    expect(await page.evaluate(() => wavelorn.library.label)).toBe('📂 Mixed — 10 audio files');
     const found = await rows(page);
     expect(found.map((row) => row.path)).toEqual([
       'broken.mp3',
@@ -214,21 +208,18 @@ test.describe('audio sources in the page', () => {
   });
 
   test('stops analysing the first folder when a second one is opened', async ({ page }) => {
-    await openEditor(page, served.host.url);
-    // The second folder is opened by the page itself the moment the second song starts: a poll
-    // from the test could miss that short step, or come several songs later on a busy machine.
-    await page.evaluate(
-      ({ mixed, second }) => {
-        const line = document.getElementById('status')!;
-        new MutationObserver((_, observer) => {
-          if (line.textContent !== 'Detecting tempo and key 2/10…') return;
-          observer.disconnect();
-          void sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second });
-        }).observe(line, { childList: true });
-        void sources.scanFolderIntoLibrary({ desktop: true, name: 'Mixed', path: mixed });
-      },
-      { mixed: served.home.mixed, second: served.home.second },
-    );
+    await openWatched(page, served.host.url);
+    // The second folder's button is clicked in the page the moment the second song starts: a
+    // click from the test could miss that short step, or come several songs later on a busy machine.
+    await page.evaluate(() => {
+      const line = document.getElementById('status')!;
+      new MutationObserver((_, observer) => {
+        if (line.textContent !== 'Detecting tempo and key 2/10…') return;
+        observer.disconnect();
+        document.getElementById('libOpen')!.click();
+      }).observe(line, { childList: true });
+    });
+    await openFolder(page);
     await analysed(page);
     expect(await page.evaluate(() => statusSeen)).toContain('Detecting tempo and key 2/10…');
 
@@ -236,31 +227,29 @@ test.describe('audio sources in the page', () => {
     const switched = seen.indexOf('Detecting tempo and key 1/2…');
     expect(seen.slice(switched)).toEqual(['Detecting tempo and key 1/2…', 'Detecting tempo and key 2/2…']);
     const mixedAnalysed = await page.evaluate(
-      () => [...sources.editor.sources.values()].filter((src) => src.folder === 'Mixed' && src.analyzed).length,
+      () => [...wavelorn.editor.sources.values()].filter((src) => src.folder === 'Mixed' && src.analyzed).length,
     );
     expect(mixedAnalysed).toBeLessThanOrEqual(3);
-    expect(await page.evaluate(() => sources.library.label)).toBe('📂 Second — 2 audio files');
+    expect(await page.evaluate(() => wavelorn.library.label)).toBe('📂 Second — 2 audio files');
   });
 
   test('a reopened page takes tempo and key from the cache and offers the last folder again', async ({ page }) => {
-    // The library panel of the running editor opens the folder; its reopen button offers it again.
-    await openEditor(page, served.host.url);
+    await openWatched(page, served.host.url);
     const reopen = page.locator('#libReopen');
-    await page.getByRole('button', { name: '📁 Open folder' }).click();
-    await analysed(page, 'editor');
-    const first = await rows(page, 'editor');
+    await openFolder(page);
+    await analysed(page);
+    const first = await rows(page);
     expect(first.map((row) => row.path)).toEqual(['One.wav', 'Two.flac']);
     await expect(reopen).toBeHidden();
 
-    await page.reload();
-    await loadSources(page);
+    await openWatched(page, served.host.url, { reload: true });
     await expect(reopen).toHaveText('↻ Second');
     await expect(reopen).toHaveAttribute('title', 'Reopen the folder "Second"');
     await reopen.click();
     await expect(reopen).toBeHidden();
-    await analysed(page, 'editor');
+    await analysed(page);
 
-    const again = await rows(page, 'editor');
+    const again = await rows(page);
     expect(
       again.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })),
     ).toEqual(first.map(({ path, bpm, detectedBpm, key, duration }) => ({ path, bpm, detectedBpm, key, duration })));
@@ -270,19 +259,13 @@ test.describe('audio sources in the page', () => {
   });
 
   test('keeps the library when a folder cannot be listed', async ({ page }) => {
-    await openEditor(page, served.host.url);
-    await page.evaluate(
-      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      served.home.second,
-    );
+    await openWatched(page, served.host.url);
+    await openFolder(page);
+    await analysed(page);
+    await openFolder(page);
     const gone = path.join(served.home.root, 'Music/Gone');
-    const entries = await page.evaluate(
-      (folder) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Gone', path: folder }),
-      gone,
-    );
-    expect(entries).toEqual([]);
     await expect(page.locator('#toast')).toHaveText(`Could not open the folder: Folder not found: ${gone}`);
-    expect(await page.evaluate(() => sources.library.libOrder)).toEqual(['Second/One.wav', 'Second/Two.flac']);
+    expect(await page.evaluate(() => wavelorn.library.libOrder)).toEqual(['Second/One.wav', 'Second/Two.flac']);
     await analysed(page);
     expect(await page.evaluate(() => statusSeen.at(-1))).toBe('');
   });
@@ -292,21 +275,14 @@ test.describe('audio sources in the page', () => {
     page.on('console', (message) => {
       if (message.type() === 'warning') warnings.push(message.text());
     });
-    await openEditor(page, served.host.url);
-    await page.evaluate(
-      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      served.home.second,
-    );
+    await openWatched(page, served.host.url);
+    await openFolder(page);
     await analysed(page);
     const onWorker = await rows(page);
 
     await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await loadSources(page, { brokenWorkers: true });
-    await page.evaluate(
-      (second) => sources.scanFolderIntoLibrary({ desktop: true, name: 'Second', path: second }),
-      served.home.second,
-    );
+    await openWatched(page, served.host.url, { reload: true, brokenWorkers: true });
+    await openFolder(page);
     await analysed(page);
     const here = await rows(page);
     expect(here.every((row) => row.analyzed && !row.error)).toBe(true);
