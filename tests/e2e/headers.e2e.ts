@@ -67,7 +67,9 @@ test('muting a selected track mutes every selected track, without an undo step',
   expect(await undoCount(page)).toBe(0);
 });
 
-test('Shift+click takes the focused track along, and deselects one of several with its clips', async ({ page }) => {
+test('Shift+click takes the focused track along, and deselects one of several with its clips, marking the headers in place', async ({
+  page,
+}) => {
   const ids = await setUpTracks(page, [{ clips: [0] }, { clips: [0] }, { clips: [0] }]);
   const selected = () =>
     page.evaluate(() => ({
@@ -75,6 +77,10 @@ test('Shift+click takes the focused track along, and deselects one of several wi
       clips: [...globalThis.wavelorn.editor.selection].sort(),
     }));
   await page.evaluate((id) => (globalThis.wavelorn.editor.focusTrackId = id), ids[1]!);
+  // Selecting marks the headers there are; it does not build them again.
+  await page.evaluate(() => {
+    for (const header of document.querySelectorAll<HTMLElement>('#headers .track-header')) header.dataset.old = '1';
+  });
   await headerBody(page, 3).click({ modifiers: ['Shift'] });
   expect(await selected()).toEqual({ tracks: [ids[1], ids[2]].sort(), clips: ['c2', 'c3'] });
   await expect(page.locator('#headers .track-header.selected')).toHaveCount(2);
@@ -82,6 +88,7 @@ test('Shift+click takes the focused track along, and deselects one of several wi
   await headerBody(page, 2).click({ modifiers: ['Shift'] });
   expect(await selected()).toEqual({ tracks: [ids[0], ids[2]].sort(), clips: ['c1', 'c3'] });
   await expect(header(page, 2)).toHaveClass(/\bfocused\b/);
+  await expect(page.locator('#headers .track-header[data-old]')).toHaveCount(3);
 });
 
 test('short headers give up the pan row under 84 px and both sliders under 62 px', async ({ page }) => {

@@ -183,10 +183,31 @@ function header(t: Track, i: number, several: boolean, columnEl: HTMLElement): H
   );
   root.dataset.trackId = t.id;
   root.style.setProperty('--track-color', trackColor(t, i));
-  root.classList.toggle('focused', t.id === editor.focusTrackId);
-  root.classList.toggle('selected', several && editor.trackSel.has(t.id));
+  markHeader(root, t, several);
   wireHeaderPointer(root, t, columnEl);
   return root;
+}
+
+/** What the selection, the focus and the shown lane change on a built header. */
+function markHeader(root: HTMLElement, t: Track, several: boolean): void {
+  root.classList.toggle('focused', t.id === editor.focusTrackId);
+  root.classList.toggle('selected', several && editor.trackSel.has(t.id));
+  const auto = root.querySelector<HTMLButtonElement>('.th-auto');
+  if (auto) lit(auto, !!t.envShow);
+}
+
+/**
+ * Brings the built headers up to the selection, the focus, the shown lanes, the heights and the
+ * scroll, without a rebuild: a click on a clip changes the selection, and rebuilding the whole
+ * column for it would cost a page layout per click in a large project.
+ */
+function markHeaders(): void {
+  const several = editor.trackSel.size > 1;
+  for (const t of state.tracks) {
+    const root = headerOf(t.id);
+    if (root) markHeader(root, t, several);
+  }
+  sizeHeaders();
 }
 
 /**
@@ -211,14 +232,11 @@ export function renderHeaders(): void {
   setMetersLive(true);
 }
 
-/** What the headers show: the tracks, their mixer settings, the selection, the shown lanes. */
-function shown(news: EditNews): boolean {
-  return !!(news.tracks || news.mix || news.selection || news.view);
-}
-
 /** Keeps the headers following the project; the returned function stops it. */
 export function followHeaders(): () => void {
-  return onAfterEdit('headers', (news) => {
-    if (shown(news)) renderHeaders();
+  return onAfterEdit('headers', (news: EditNews) => {
+    // The tracks and their mixer settings are what the headers are built from.
+    if (news.tracks || news.mix) renderHeaders();
+    else if (news.selection || news.view) markHeaders();
   });
 }
