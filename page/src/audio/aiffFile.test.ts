@@ -62,6 +62,14 @@ describe('encodeAiff', () => {
     clamped.forEach((want, c) => want.forEach((v, i) => expect(audio.getChannelData(c)[i]).toBeCloseTo(v, 6)));
   });
 
+  it('keeps the chunks even: an odd count of sample bytes is followed by a zero pad byte', () => {
+    const bytes = encodeAiff([Float32Array.of(0.5, -0.5, 1)], 44100, 24);
+    const view = new DataView(bytes.buffer);
+    // The FORM size counts the pad byte; the SSND size counts only offset, block size and samples.
+    expect([bytes.length, view.getUint32(4), view.getUint32(42), bytes.at(-1)]).toEqual([64, 56, 17, 0]);
+    expect(decodeAiff(bytes.buffer)!.length).toBe(3);
+  });
+
   it('refuses 32 bits (it has no float form) and sound data beyond its 4 GB size fields', () => {
     expect(() => encodeAiff([new Float32Array(2)], 44100, 32)).toThrow('AIFF is written at 16 or 24 bits, not 32');
     expect(() => encodeAiff([new Float32Array(2)], 44100.5, 16)).toThrow(

@@ -25,9 +25,9 @@ const AIFF: PcmFileFormat = {
   key: 'aiff',
   headerBytes: 54,
   littleEndian: false,
-  writeHeader(view, { byteCount, channels, frames, bits }, sampleRate) {
+  writeHeader(view, { byteCount, channels, frames, bits }, sampleRate, outerSize) {
     writeFourCC(view, 0, 'FORM');
-    view.setUint32(4, 46 + byteCount);
+    view.setUint32(4, outerSize);
     writeFourCC(view, 8, 'AIFF');
     writeFourCC(view, 12, 'COMM');
     view.setUint32(16, 18);

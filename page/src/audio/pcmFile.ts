@@ -2,6 +2,9 @@
 // 32-bit fields, followed by the interleaved samples, built in memory in one pass. Sound data that
 // does not fit those fields is refused with a message, rather than written under a header whose
 // sizes have wrapped around (a file that players read as a few seconds of sound, or as damaged).
+// Both formats keep chunks at even lengths: an odd count of sample bytes (24-bit mono, an odd
+// number of frames) is followed by a zero pad byte that the outer size counts and the sound
+// chunk's size does not, or strict readers lose the chunk after it or call the file damaged.
 
 import { fmtTime } from '../model/formats';
 import { FORMATS } from './exportFormats';
@@ -13,8 +16,11 @@ export interface PcmFileFormat {
   readonly key: 'wav' | 'aiff';
   readonly headerBytes: number;
   readonly littleEndian: boolean;
-  /** Writes the header (all of `headerBytes`) for sample data of this layout. */
-  writeHeader(view: DataView, layout: PcmLayout, sampleRate: number): void;
+  /**
+   * Writes the header (all of `headerBytes`) for sample data of this layout; `outerSize` is what
+   * the file's outer size field holds (everything after that field, pad byte included).
+   */
+  writeHeader(view: DataView, layout: PcmLayout, sampleRate: number, outerSize: number): void;
 }
 
 export function writeFourCC(view: DataView, at: number, id: string): void {
@@ -53,12 +59,14 @@ export function encodePcmFile(
   }
   if (!Number.isInteger(sr) || sr <= 0) throw new RangeError(`${name} files need a whole sample rate, not ${sr}`);
   const layout = pcmLayout(chs, bits);
+  const pad = layout.byteCount % 2;
   // In both formats the outer size counts everything after its own field: the largest size.
-  checkSizeFields(name, layout, sr, format.headerBytes - 8);
+  const overhead = format.headerBytes - 8 + pad;
+  checkSizeFields(name, layout, sr, overhead);
 
-  const bytes = new Uint8Array(format.headerBytes + layout.byteCount);
+  const bytes = new Uint8Array(format.headerBytes + layout.byteCount + pad);
   const view = new DataView(bytes.buffer);
-  format.writeHeader(view, layout, sr);
+  format.writeHeader(view, layout, sr, overhead + layout.byteCount);
   writePcm(chs, bits, format.littleEndian, view, format.headerBytes, random);
   return bytes;
 }

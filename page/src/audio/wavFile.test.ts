@@ -46,10 +46,11 @@ describe('encodeWav', () => {
   });
 
   it.each([
-    // The float form keeps a peak beyond full scale; the integer form clamps it.
-    [32, 3, 1.5],
-    [24, 1, 8388607],
-  ] as const)('stores a 1.5 peak in a %i-bit file (format tag %i) as %d', (bits, format, peak) => {
+    // The float form keeps a peak beyond full scale; the integer form clamps it. Nine bytes of
+    // 24-bit samples are followed by a pad byte.
+    [32, 3, 1.5, 56],
+    [24, 1, 8388607, 54],
+  ] as const)('stores a 1.5 peak in a %i-bit file (format tag %i) as %d', (bits, format, peak, length) => {
     const bytes = encodeWav([Float32Array.of(0, 1.5, 0)], 48000, bits);
     const view = new DataView(bytes.buffer);
     expect(view.getUint16(20, true)).toBe(format);
@@ -57,7 +58,14 @@ describe('encodeWav', () => {
     const at = 44 + bits / 8;
     const stored = bits === 32 ? view.getFloat32(at, true) : view.getUint16(at, true) | (view.getInt8(at + 2) << 16);
     expect(stored).toBe(peak);
-    expect(bytes.length).toBe(44 + (3 * bits) / 8);
+    expect(bytes.length).toBe(length);
+  });
+
+  it('keeps the RIFF chunks even: an odd count of sample bytes is followed by a zero pad byte', () => {
+    const bytes = encodeWav([Float32Array.of(0.5, -0.5, 1)], 44100, 24);
+    const view = new DataView(bytes.buffer);
+    // The RIFF size counts the pad byte; the data size counts only the samples.
+    expect([bytes.length, view.getUint32(4, true), view.getUint32(40, true), bytes.at(-1)]).toEqual([54, 46, 9, 0]);
   });
 
   it('refuses sound data beyond the 4 GB of its size fields instead of wrapping them', () => {

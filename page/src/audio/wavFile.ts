@@ -12,9 +12,9 @@ const WAV: PcmFileFormat = {
   key: 'wav',
   headerBytes: 44,
   littleEndian: true,
-  writeHeader(view, { byteCount, channels, blockAlign, bits }, sampleRate) {
+  writeHeader(view, { byteCount, channels, blockAlign, bits }, sampleRate, outerSize) {
     writeFourCC(view, 0, 'RIFF');
-    view.setUint32(4, 36 + byteCount, true);
+    view.setUint32(4, outerSize, true);
     writeFourCC(view, 8, 'WAVE');
     writeFourCC(view, 12, 'fmt ');
     view.setUint32(16, 16, true);
