@@ -6,11 +6,11 @@
 import '../audio/sourceRecord';
 import { filesFromDataTransfer } from '../audio/dataTransfer';
 import { addFilesToLibrary } from '../audio/library';
-import { addSourceClip } from '../edit/placeClip';
-import { rowAt, trackIndex, xToBeat } from '../model/geometry';
+import { rowAt, xToBeat } from '../model/geometry';
 import { snap } from '../model/grid';
 import { state } from '../model/project';
 import { srcSpanBeats } from '../model/sourceTiming';
+import { placeSongsDown } from './importAt';
 import { draggedSong, droppedSong } from './libraryDrag';
 import { redraw, view, type DropGhost } from './view';
 
@@ -26,19 +26,11 @@ export function ghostAt(x: number, y: number, alt: boolean): DropGhost {
   return { beat, row, beats };
 }
 
-/** Places the dropped songs at the ghost: each next file on the row below the track the last one went to. */
+/** Places the dropped songs at the ghost: a library row's song, or the files, one under the other. */
 async function placeDrop(transfer: DataTransfer, ghost: DropGhost): Promise<void> {
   const song = droppedSong(transfer);
-  if (song) {
-    await addSourceClip(song, ghost.beat, ghost.row);
-    return;
-  }
-  const sources = addFilesToLibrary(await filesFromDataTransfer(transfer));
-  let row = ghost.row;
-  for (const src of sources) {
-    const clip = await addSourceClip(src, ghost.beat, row);
-    if (clip) row = trackIndex(clip.trackId) + 1;
-  }
+  const songs = song ? [song] : addFilesToLibrary(await filesFromDataTransfer(transfer));
+  await placeSongsDown(songs, ghost.beat, ghost.row);
 }
 
 /** Wires drops onto the lanes, and refuses them elsewhere; returns the unwiring. */

@@ -5,7 +5,9 @@ import { addFilesToLibrary } from '../audio/library';
 import { AUDIO_EXT } from '../audio/audioFiles';
 import { addSourceClip } from '../edit/placeClip';
 import { clipEnd } from '../model/clipTiming';
+import { trackIndex } from '../model/geometry';
 import { state } from '../model/project';
+import type { Source } from '../model/source';
 import type { Beats } from '../model/units';
 
 /** A clip ending this little into the spot does not take it. */
@@ -37,15 +39,27 @@ export function pickAudioFiles(): Promise<File[]> {
   });
 }
 
-/** Places each song of `files` at `beat`, from `row` down; the files join the library first. */
-export async function placeFilesAt(files: readonly File[], beat: Beats, row: number): Promise<void> {
-  const songs = addFilesToLibrary(files.map((file) => ({ file, path: file.name })));
+/**
+ * Places each of `songs` at `beat`, one under the other from `row`: each next song goes to the row
+ * `rowFor` gives for the row below the track the last one went to (by default that row itself).
+ */
+export async function placeSongsDown(
+  songs: readonly Source[],
+  beat: Beats,
+  row: number,
+  rowFor: (row: number) => number = (r) => r,
+): Promise<void> {
   let next = row;
   for (const src of songs) {
-    const clip = await addSourceClip(src, beat, freeRowAt(next, beat));
-    if (!clip) continue;
-    next = state.tracks.findIndex((t) => t.id === clip.trackId) + 1;
+    const clip = await addSourceClip(src, beat, rowFor(next));
+    if (clip) next = trackIndex(clip.trackId) + 1;
   }
+}
+
+/** Places each song of `files` at `beat`, from `row` down on free rows; the files join the library first. */
+export async function placeFilesAt(files: readonly File[], beat: Beats, row: number): Promise<void> {
+  const songs = addFilesToLibrary(files.map((file) => ({ file, path: file.name })));
+  await placeSongsDown(songs, beat, row, (r) => freeRowAt(r, beat));
 }
 
 /** "Import tracks here…": the spot is remembered while the picker is open. */
