@@ -40,6 +40,8 @@ import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
 import { setUpMasterStrip } from './ui/masterStrip';
 import { setUpTransport } from './ui/transport';
+import { midiSource } from './bridge/midiAccess';
+import { provideMidiSource, startMidi } from './ui/midi';
 
 installTestHook();
 showMessagesOn({ toast: showToast, status: showStatus });
@@ -70,6 +72,8 @@ onStart('setUp', () => setUpLibraryPanel(document.getElementById('library')!));
 activeLibChanged.listen(() => renderProps());
 
 addAllCommands();
+provideMidiSource(midiSource(desktop && { mode: desktop.mode, transport: desktop }, globalThis.navigator));
+onStart('setUp', startMidi);
 listenToKeys();
 providePanelHooks({ updateEditTools, openTrackMenu, openBeatmapper: (src) => void openBeatmapper(src) });
 provideTimelineHooks({ openLaneMenu: openLaneOrClipMenu });

@@ -111,9 +111,10 @@ describe('the stored mapping', () => {
   });
 
   it('covers the transport, markers, split, master, the focused track and tracks 1 to 8', () => {
-    expect(MIDI_ACTIONS.slice(0, 12).map((action) => action.id)).toEqual([
+    expect(MIDI_ACTIONS.slice(0, 13).map((action) => action.id)).toEqual([
       'play',
       'stop',
+      'rec',
       'loop',
       'metro',
       'marker',
@@ -126,6 +127,7 @@ describe('the stored mapping', () => {
       'mute1',
     ]);
     expect(MIDI_ACTIONS.at(-1)).toEqual({ id: 'mute8', label: 'Track 8: mute', kind: 'button' });
+    expect(MIDI_ACTIONS).toHaveLength(34);
   });
 });
 

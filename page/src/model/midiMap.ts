@@ -32,6 +32,7 @@ function trackActions(): MidiAction[] {
 export const MIDI_ACTIONS: readonly MidiAction[] = [
   { id: 'play', label: 'Play / pause', kind: 'button' },
   { id: 'stop', label: 'Stop', kind: 'button' },
+  { id: 'rec', label: 'Record voice-over', kind: 'button' },
   { id: 'loop', label: 'Loop on/off', kind: 'button' },
   { id: 'metro', label: 'Metronome on/off', kind: 'button' },
   { id: 'marker', label: 'Add marker', kind: 'button' },

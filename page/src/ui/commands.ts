@@ -16,7 +16,7 @@ import type { Source } from '../model/source';
 export type KeyContext = 'anywhere' | 'outsideQuestions' | 'editor';
 
 export interface Invocation {
-  readonly via: 'key' | 'menu' | 'button';
+  readonly via: 'key' | 'menu' | 'button' | 'midi';
   /** Shift was held on the button or menu item (Save with Shift saves as). */
   readonly shift?: boolean;
   /** Where the button or menu bar entry is, for a menu that opens under it. */

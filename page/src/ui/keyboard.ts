@@ -55,6 +55,11 @@ export function addKeyLayer(rule: KeyRule, layer: KeyLayer): () => void {
   };
 }
 
+/** True while a dialog or overlay has joined `rule`. */
+export function layerOpen(rule: KeyRule): boolean {
+  return layers.get(rule)!.length > 0;
+}
+
 // The suppressed keys: Ctrl with these characters, the function keys and the history arrows.
 const SUPPRESSED_CTRL = new Set(['S', 'P', 'O', 'U', 'R', 'F', 'G', 'H', 'J', 'N', 'D', 'E', '=', '-']);
 const SUPPRESSED_F = new Set(['F3', 'F5', 'F7', 'F12']);

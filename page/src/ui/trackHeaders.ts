@@ -112,6 +112,19 @@ function showVolume(t: Track): void {
   if (value) value.textContent = fmtDb(t.volume);
 }
 
+/**
+ * Shows `t`'s volume, mute and effects switch on its built header, in place: a controller moves
+ * them many times a frame, and a rebuild would also drop a slider held under the pointer.
+ */
+export function showTrackMix(t: Track): void {
+  showVolume(t);
+  const header = headerOf(t.id);
+  const mute = header?.querySelector<HTMLButtonElement>('.th-mute');
+  const fx = header?.querySelector<HTMLButtonElement>('.th-fx');
+  if (mute) lit(mute, t.mute);
+  if (fx) lit(fx, fxActive({ fx: fxOf(t) }));
+}
+
 function volumeRow(t: Track): HTMLElement {
   const slider = range({
     min: VOL_MIN_DB,
