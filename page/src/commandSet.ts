@@ -10,6 +10,7 @@ import { addExportCommands } from './ui/exportDialog';
 import { addFileCommands } from './ui/fileCommands';
 import { addHelpCommands } from './ui/helpOverlay';
 import { addLibraryCommands } from './ui/libraryCommands';
+import { addMidiCommands } from './ui/midiDialog';
 import { addPlayCommands } from './ui/playCommands';
 import { addTempoCommands } from './ui/tempoCommands';
 import { addTrackCommands } from './ui/trackCommands';
@@ -18,6 +19,8 @@ import { addViewCommands } from './ui/viewCommands';
 export function addAllCommands(): void {
   addFileCommands();
   addLibraryCommands();
+  // Before Export: its button comes first in their row.
+  addMidiCommands();
   addExportCommands();
   addEditCommands();
   addClipCommands();

@@ -100,6 +100,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
   },
   { keys: 'Library headings', text: 'Click to sort by that column; again to reverse' },
   { keys: 'Master', text: 'The whole mix: its volume, and the limiter that keeps it from distorting' },
+  {
+    keys: '🎛 MIDI',
+    text: 'Drive the editor from a MIDI controller: click Learn beside an action, then move a knob or press a button',
+    commands: ['edit.midi'],
+  },
   { keys: 'Export → Master', text: 'Master the mix to a loudness for streaming, CD or radio while exporting' },
   { keys: 'Export → Track list', text: 'Save the markers as a track list or a cue sheet' },
   { keys: 'Export → Files: Separate tracks', text: 'One file from each marker to the next' },
