@@ -11,6 +11,7 @@ import { audio, audioMaster } from './audio/output';
 import {
   currentBeat,
   isPlaying,
+  liveNodes,
   meterPeak,
   pause,
   playbackEnd,
@@ -55,6 +56,7 @@ import { countInClicks, scheduleClicks } from './audio/metronome';
 import { SEPARATOR, showMenu } from './ui/menu';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
+import { midi } from './ui/midi';
 
 export const testHook = {
   state,
@@ -78,6 +80,7 @@ export const testHook = {
     isPlaying,
     playbackEnd,
     meterPeak,
+    liveNodes,
     /** Announced as each playback starts, restarts included. */
     playbackStarting,
     /** The output clock, seconds. */
@@ -137,6 +140,8 @@ export const testHook = {
   beatMapper: beatMapperState,
   /** The beat mapper's preview builder, for rendering it offline. */
   startBmPreview,
+  /** The controller mapping in use, its learning and its access. */
+  midi,
   /** Every registered command as the menus and the keys see it now. */
   commands: () =>
     allCommands().map((cmd) => ({

@@ -240,6 +240,11 @@ export function seek(b: Beats): void {
   transportChanged.announce();
 }
 
+/** The running graph's master gain and track chains while playing, else null. */
+export function liveNodes(): { master: GainNode; tracks: ReadonlyMap<string, TrackNodes> } | null {
+  return graph && playing ? { master: graph.master.gain, tracks: graph.tracks } : null;
+}
+
 /** Called on every display frame while playing: stops at the end of the project. */
 export function followPlayback(): void {
   if (playing && currentBeat() >= endBeat) stopAndReturn();
