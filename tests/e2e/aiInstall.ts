@@ -20,6 +20,10 @@ export interface Install {
   readonly log: string;
   /** While this file is missing, the fake tools hold their runs. */
   readonly release: string;
+  /** The analysis the notes tool answers "--analyze" with (JSON), once the test writes it. */
+  readonly notes: string;
+  /** While this file exists, the notes tool fails to re-sing. */
+  readonly refuseNotes: string;
   readonly host: ServedHost;
 }
 
@@ -39,14 +43,18 @@ export async function install(behaviour: Behaviour, addons = true): Promise<Inst
   fs.writeFileSync(path.join(model, 'anna.pth'), 'weights');
   const log = path.join(root, 'tools.log');
   const release = path.join(root, 'release');
+  const notes = path.join(root, 'notes.json');
+  const refuseNotes = path.join(root, 'refuse-notes');
   const env = {
     ...homeEnv(root),
     FAKE_TOOL_LOG: log,
     FAKE_RELEASE: release,
     FAKE_SEPARATE: behaviour,
     FAKE_VOICE: behaviour,
+    FAKE_NOTES: notes,
+    FAKE_NOTES_REFUSE: refuseNotes,
   };
-  return { root, log, release, host: await startHost([], env, program) };
+  return { root, log, release, notes, refuseNotes, host: await startHost([], env, program) };
 }
 
 /** For the tests of one describe block: the install and its host, made before the first test, ended after the last. */

@@ -61,7 +61,7 @@ test.describe('voice tools in browser mode', () => {
           outside: await failure(voice.convert(vocal, { model: '../Kalvoren Voices/Anna_ live' })),
           progress: await voice.progress(),
           harmony: await voice.harmony(vocal, { key: 14, voices: ['3up', '5down!'] }),
-          report: await voice.tool(vocal, { tool: 'notes', mode: 'json' }),
+          report: await voice.tool(vocal, { tool: 'notes', args: ['--analyze'], mode: 'json' }),
         };
       },
       { url: DESKTOP, downloads },
@@ -78,7 +78,10 @@ test.describe('voice tools in browser mode', () => {
     expect(result.progress).toBe(0);
     expect(result.harmony.files.map((f) => f.voice)).toEqual(['3up', '5down']);
     expect(result.harmony.files[0]!.path).toBe(path.join(stems, 'Harmonies/vocal - 3up.wav'));
-    expect(result.report).toEqual({ path: null, done: { notes: [{ start: 0.5, end: 1.0, midi: 60 }] } });
+    expect(result.report).toEqual({
+      path: null,
+      done: { frame_ms: 10, pitch: [0, 60.3, 60.3, 0], notes: [{ s: 1, e: 3, note: 60.3 }] },
+    });
     expect(fs.readdirSync(path.join(root, 'tmp'))).toEqual([]);
   });
 });

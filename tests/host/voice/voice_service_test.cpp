@@ -232,18 +232,30 @@ TEST_F(VoiceServiceTest, ToolsWriteACleanedFileOrOnlyReport) {
   EXPECT_EQ(tool_log().back()["script"], "vocalfix.py");
   EXPECT_EQ(last_arguments(), Json({"--out", out.string(), "--noise", "medium"}));
 
-  const auto report = service_.tool({.tool = "notes", .args = {"--hop", "0.01"}, .report_only = true}, &vocal);
+  const auto report = service_.tool({.tool = "notes", .args = {"--analyze"}, .report_only = true}, &vocal);
   ASSERT_TRUE(report.ok()) << report.error();
-  EXPECT_EQ(report.value(),
-            Json({{"path", nullptr}, {"done", {{"notes", {{{"start", 0.5}, {"end", 1.0}, {"midi", 60}}}}}}}));
+  EXPECT_EQ(report.value()["path"], nullptr);
+  EXPECT_EQ(report.value()["done"]["frame_ms"], 10);
   EXPECT_EQ(tool_log().back()["script"], "notes.py");
-  EXPECT_EQ(last_arguments(), Json({"--hop", "0.01"})) << "no --out";
+  EXPECT_EQ(last_arguments(), Json({"--analyze"})) << "no --out";
+
+  const auto edited = service_.tool(
+      {.tool = "notes", .args = {"--edits", "1:3:0.700"}, .name = "Lead", .suffix = "notes edited"}, &vocal);
+  ASSERT_TRUE(edited.ok()) << edited.error();
+  EXPECT_EQ(edited.value()["path"], (stems_root() / "Clean-up/Lead - notes edited.wav").string());
+  EXPECT_EQ(last_arguments()[2], "--edits");
+
+  const auto runs = tool_log().size();
+  EXPECT_EQ(service_.tool({.tool = "notes", .args = {"--hop", "0.01"}, .report_only = true}, &vocal).error(),
+            "the notes tool takes --analyze, or --edits with moves written s:e:shift");
+  EXPECT_EQ(tool_log().size(), runs) << "refused arguments start nothing";
 
   EXPECT_EQ(service_.tool({.tool = "denoise"}, &vocal).error(), "unknown tool");
   setenv("FAKE_VOICE", "no-file", 1);
   EXPECT_EQ(service_.tool({.tool = "cleanup"}, &vocal).error(), "the tool failed") << "a report without its file";
   setenv("FAKE_VOICE", "no-done", 1);
-  EXPECT_EQ(service_.tool({.tool = "notes", .report_only = true}, &vocal).error(), "the tool failed");
+  EXPECT_EQ(service_.tool({.tool = "notes", .args = {"--analyze"}, .report_only = true}, &vocal).error(),
+            "the tool failed");
 }
 
 TEST_F(VoiceServiceTest, ToolsOtherThanTheVoiceChangerNeedOnlyTheInterpreter) {
@@ -260,7 +272,7 @@ TEST_F(VoiceServiceTest, ToolsOtherThanTheVoiceChangerNeedOnlyTheInterpreter) {
   install("voice-venv");
   setenv("FAKE_CHECK", "not-ok", 1);  // the check matters to the voice changer only
   EXPECT_TRUE(service_.autotune({}, &vocal).ok());
-  EXPECT_TRUE(service_.tool({.tool = "notes", .report_only = true}, &vocal).ok());
+  EXPECT_TRUE(service_.tool({.tool = "notes", .args = {"--analyze"}, .report_only = true}, &vocal).ok());
   EXPECT_EQ(tool_log().size(), 2u);
 }
 
@@ -376,10 +388,10 @@ TEST_F(VoiceServiceTest, AnsweredThroughTheBridgeFromHeadersAndNamedArguments) {
   EXPECT_EQ(last_arguments()[5], "2");
   EXPECT_EQ(last_arguments()[9], "3up,5down");
 
-  const auto report = send("voice_tool", "audio/wav", vocal,
-                           {{"tool", "notes"}, {"mode", "json"}, {"args", "%5B%22--hop%22%2C%220.01%22%5D"}});
+  const auto report =
+      send("voice_tool", "audio/wav", vocal, {{"tool", "notes"}, {"mode", "json"}, {"args", "%5B%22--analyze%22%5D"}});
   EXPECT_EQ(Json::parse(body(report))["path"], nullptr);
-  EXPECT_EQ(last_arguments(), Json({"--hop", "0.01"}));
+  EXPECT_EQ(last_arguments(), Json({"--analyze"}));
   EXPECT_EQ(body(send("voice_tool", "audio/wav", vocal, {{"tool", "other"}})), "unknown tool");
   EXPECT_TRUE(fs::is_empty(temporary()));
 }

@@ -1,0 +1,61 @@
+#include "voice/notes_arguments.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace wavelorn::voice {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A frame: digits only, small enough to read.
+bool read_frame(std::string_view text, unsigned long long& frame) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!is_digit(c)) return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// A shift: an optional minus, digits, a point and exactly three decimals ("0.700", "-12.000").
+bool is_shift(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  const auto point = text.find('.');
+  if (point == std::string_view::npos || point == 0 || text.size() - point != 4) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != point && !is_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// One "s:e:shift" move of a note of frames s up to e.
+bool is_move(std::string_view move) {
+  const auto first = move.find(':');
+  if (first == std::string_view::npos) return false;
+  const auto second = move.find(':', first + 1);
+  if (second == std::string_view::npos) return false;
+  unsigned long long s = 0;
+  unsigned long long e = 0;
+  return read_frame(move.substr(0, first), s) && read_frame(move.substr(first + 1, second - first - 1), e) && s < e &&
+         is_shift(move.substr(second + 1));
+}
+
+bool is_edit_list(std::string_view edits) {
+  while (true) {
+    const auto comma = edits.find(',');
+    if (!is_move(edits.substr(0, comma))) return false;
+    if (comma == std::string_view::npos) return true;
+    edits.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+bool notes_arguments_admitted(const std::vector<std::string>& args) {
+  if (args.size() == 1) return args[0] == "--analyze";
+  return args.size() == 2 && args[0] == "--edits" && is_edit_list(args[1]);
+}
+
+}  // namespace wavelorn::voice
