@@ -57,6 +57,7 @@ import { SEPARATOR, showMenu } from './ui/menu';
 import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
 import { midi } from './ui/midi';
+import { noteEditorState, redrawNoteEditor } from './tools/noteEditor';
 
 export const testHook = {
   state,
@@ -142,6 +143,9 @@ export const testHook = {
   startBmPreview,
   /** The controller mapping in use, its learning and its access. */
   midi,
+  /** The open note editor: its notes, moves, visible frames and bars on screen; null while closed. */
+  noteEditor: noteEditorState,
+  redrawNoteEditor,
   /** Every registered command as the menus and the keys see it now. */
   commands: () =>
     allCommands().map((cmd) => ({

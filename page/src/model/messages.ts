@@ -14,6 +14,7 @@ export type StatusKey =
   | 'tune'
   | 'harm'
   | 'clean'
+  | 'notes'
   | 'bounce'
   | 'media'
   | 'proj'

@@ -7,6 +7,7 @@ import { selectedClip } from '../ui/menuLayout';
 import { addAboutCommands } from './about';
 import { openCleanup } from './cleanupDialog';
 import { openHarmony } from './harmonyDialog';
+import { openNoteEditor } from './noteEditor';
 import { openStems } from './stemsDialog';
 import { openTune } from './tuneDialog';
 import { openVoice } from './voiceDialog';
@@ -15,6 +16,7 @@ const TOOLS: readonly (readonly [id: string, label: string, group: ItemGroup, op
   [
     ['vocal.cleanup', 'Clean up (noise, breaths, pops)…', 'vocal.clean', openCleanup],
     ['vocal.autotune', 'Auto-tune…', 'vocal.tune', openTune],
+    ['vocal.notes', 'Edit notes by hand…', 'vocal.tune', openNoteEditor],
     ['vocal.harmonies', 'Add harmonies…', 'vocal.voices', (clip) => openHarmony(clip)],
     ['vocal.double', 'Double-track…', 'vocal.voices', (clip) => openHarmony(clip, true)],
     ['ai.stems', 'Separate stems (vocals, drums…)…', 'ai.tools', openStems],

@@ -10,7 +10,7 @@ import type { Source } from '../model/source';
 import { stemDir } from '../model/stemTiming';
 import { messageOf, offerAddon } from './addons';
 import type { ToolDialog } from './toolDialog';
-import { toolProgress } from './toolProgress';
+import { toolProgress, type ProgressView } from './toolProgress';
 import { placeDecoded, resultSource } from './toolResults';
 import { beginRun, songName, songOf, songWavBytes, type ToolRun } from './toolRun';
 
@@ -38,7 +38,7 @@ export async function runInDialog(card: ToolDialog, work: () => Promise<string>)
 
 /** Sends the whole song to a voice tool through `call` (with the song's stems folder, or ""), showing its progress. */
 export async function sendSong<T>(
-  card: ToolDialog,
+  card: ProgressView,
   label: string,
   run: ToolRun,
   call: (wav: Uint8Array<ArrayBuffer>, folder: string) => Promise<T>,
@@ -88,7 +88,8 @@ export async function placeVoice(
 }
 
 export interface VocalOptions {
-  readonly card: ToolDialog;
+  /** Where the run's progress shows. */
+  readonly card: ProgressView;
   /** What the progress says the tool is doing ("Cleaning up"). */
   readonly label: string;
   /** The tool call; answers the file it wrote. */

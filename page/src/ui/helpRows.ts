@@ -94,6 +94,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
     commands: ['vocal.preset'],
   },
   {
+    keys: 'Vocal → Edit notes by hand',
+    text: 'Move sung notes up or down; the vocal is sung again with them on a new track',
+    commands: ['vocal.notes'],
+  },
+  {
     keys: 'Right-click → File → Show in folder',
     text: "Show the clip's audio file in the file manager, or copy where it is",
     commands: ['source.showInFolder'],
