@@ -31,6 +31,7 @@ class NoteDialog implements ProgressView {
   readonly progressBox = el('div', { className: 'tool-progress' }, this.bar);
   readonly message = el('div', { className: 'tool-message' });
   readonly #closed: Promise<unknown>;
+  readonly #panel: HTMLElement | null;
 
   constructor(
     readonly clip: Clip,
@@ -60,6 +61,7 @@ class NoteDialog implements ProgressView {
         { id: 'neApply', label: 'Apply' },
       ],
     });
+    this.#panel = document.getElementById('noteDlg');
     this.#button('neSnap')?.addEventListener('click', () => this.#change(snapAll));
     this.#button('neReset')?.addEventListener('click', () => this.#change((v) => v.shift.clear()));
     this.#button('neApply')?.classList.add('primary');
@@ -110,9 +112,9 @@ class NoteDialog implements ProgressView {
     this.surface.draw();
   }
 
-  /** One of the dialog's buttons; null once it is closed. */
+  /** One of this dialog's buttons (kept after it closed, so a late run touches only its own). */
   #button(id: string): HTMLButtonElement | null {
-    return document.querySelector<HTMLButtonElement>(`#noteDlg #${id}`);
+    return this.#panel?.querySelector<HTMLButtonElement>(`#${id}`) ?? null;
   }
 }
 
