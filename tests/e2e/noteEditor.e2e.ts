@@ -146,7 +146,7 @@ test.describe('the note editor', () => {
     expect(await page.locator('#status').textContent()).not.toMatch(/Re-singing|Loading/);
   });
 
-  test('a failing tool keeps the dialog and the moves', async ({ page }) => {
+  test('a failing tool keeps the dialog and the moves; Snap all and Reset; Escape closes', async ({ page }) => {
     fs.writeFileSync(served.setup.refuseNotes, '');
     await openNotes(page);
     await dragNote(page, 2, -1); // 57.6 down to 56.6 lands on 57
@@ -159,6 +159,12 @@ test.describe('the note editor', () => {
     await expect(page.locator('#neApply')).toBeEnabled();
     expect(await shiftOf(page, 2)).toBeCloseTo(-0.6, 9);
     expect(await page.evaluate(() => globalThis.wavelorn.state.tracks.map((t) => t.mute))).toEqual([false]);
+
+    const shifts = async () => (await editorState(page))!.view!.notes.map((n) => Number(n.shift.toFixed(3)));
+    await page.locator('#neSnap').click();
+    expect(await shifts()).toEqual([-0.3, 0, 0.4]);
+    await page.locator('#neReset').click();
+    expect(await shifts()).toEqual([0, 0, 0]);
     await page.keyboard.press('Escape');
     await expect(page.locator('#noteDlg')).toBeHidden();
     expect(await editorState(page)).toBeNull();
