@@ -3,8 +3,8 @@
 #include "python_tools/command_lines.h"
 #include "python_tools/environments.h"
 #include "python_tools/output_names.h"
-#include "voice/notes_arguments.h"
 #include "voice/output_files.h"
+#include "voice/tool_arguments.h"
 #include "voice/voice_models.h"
 
 namespace wavelorn::voice {
@@ -148,9 +148,7 @@ Result<Json> VoiceService::tool(const ToolOptions& o, const Bytes* audio) {
   if (!voice_installed()) return fail(std::string(tool_not_installed));
   const std::string_view script = script_of(o.tool);
   if (script.empty()) return fail("unknown tool");
-  if (o.tool == "notes" && !notes_arguments_admitted(o.args)) {
-    return fail("the notes tool takes --analyze, or --edits with moves written s:e:shift");
-  }
+  if (const auto refusal = tool_arguments_refusal(o.tool, o.args)) return fail(std::string(*refusal));
   auto input = input_file(audio, "kalvoren-tool");
   if (!input) return std::move(input).take_error();
   // A report makes no file, so it needs no folder either.

@@ -1,7 +1,9 @@
-#include "voice/notes_arguments.h"
+#include "voice/tool_arguments.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <string_view>
+#include <set>
 
 namespace wavelorn::voice {
 
@@ -51,11 +53,47 @@ bool is_edit_list(std::string_view edits) {
   }
 }
 
+struct CleanupOption {
+  std::string_view name;
+  std::vector<std::string_view> values;  // none: a switch
+};
+
+const std::array<CleanupOption, 5> cleanup_options{{
+    {"--noise", {"off", "light", "medium", "strong"}},
+    {"--room", {"off", "light", "strong"}},
+    {"--breaths", {"0", "6", "10", "16"}},
+    {"--plosives", {}},
+    {"--clicks", {}},
+}};
+
 }  // namespace
+
+bool cleanup_arguments_admitted(const std::vector<std::string>& args) {
+  std::set<std::string_view> given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto option = std::ranges::find(cleanup_options, std::string_view(args[i]), &CleanupOption::name);
+    if (option == cleanup_options.end() || !given.insert(option->name).second) return false;
+    if (option->values.empty()) continue;
+    if (++i == args.size() || std::ranges::find(option->values, std::string_view(args[i])) == option->values.end()) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool notes_arguments_admitted(const std::vector<std::string>& args) {
   if (args.size() == 1) return args[0] == "--analyze";
   return args.size() == 2 && args[0] == "--edits" && is_edit_list(args[1]);
+}
+
+std::optional<std::string_view> tool_arguments_refusal(std::string_view tool, const std::vector<std::string>& args) {
+  if (tool == "cleanup" && !cleanup_arguments_admitted(args)) {
+    return "the clean-up tool takes --noise, --room and --breaths with their levels, --plosives and --clicks";
+  }
+  if (tool == "notes" && !notes_arguments_admitted(args)) {
+    return "the notes tool takes --analyze, or --edits with moves written s:e:shift";
+  }
+  return std::nullopt;
 }
 
 }  // namespace wavelorn::voice
