@@ -3,6 +3,7 @@
 
 import { addAddonCommands } from './tools/addonCommands';
 import { addAiCommands } from './tools/aiCommands';
+import { addRiderCommands } from './tools/vocalRide';
 import { addBeatMapperCommands } from './ui/beatMapper';
 import { addClipCommands } from './ui/clipCommands';
 import { addEditCommands } from './ui/editCommands';
@@ -32,4 +33,5 @@ export function addAllCommands(): void {
   addHelpCommands();
   addAddonCommands();
   addAiCommands();
+  addRiderCommands();
 }

@@ -94,6 +94,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
     commands: ['vocal.preset'],
   },
   {
+    keys: 'Vocal → Rider',
+    text: 'Write a gain line that evens out the vocal’s level; Remove makes the line flat again',
+    commands: ['vocal.rider'],
+  },
+  {
     keys: 'Vocal → Edit notes by hand',
     text: 'Move sung notes up or down; the vocal is sung again with them on a new track',
     commands: ['vocal.notes'],
