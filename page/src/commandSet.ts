@@ -3,6 +3,7 @@
 
 import { addAddonCommands } from './tools/addonCommands';
 import { addAiCommands } from './tools/aiCommands';
+import { addBounceCommands } from './tools/bounce';
 import { addRiderCommands } from './tools/vocalRide';
 import { addBeatMapperCommands } from './ui/beatMapper';
 import { addClipCommands } from './ui/clipCommands';
@@ -34,4 +35,5 @@ export function addAllCommands(): void {
   addAddonCommands();
   addAiCommands();
   addRiderCommands();
+  addBounceCommands();
 }

@@ -4,11 +4,12 @@
 
 import { buildMaster } from './masterChain';
 import { currentMix } from './mixInput';
+import { audio } from './output';
 import { scheduleRange } from './scheduleRange';
 import { stretchSettled } from './stretchQueue';
 import { buildTrackNodes } from './trackNodes';
 import { fxTail } from '../model/mixer';
-import { state } from '../model/project';
+import { state, type Clip } from '../model/project';
 import type { Beats } from '../model/units';
 
 /** The renderer can only pause at the start of one of its blocks of this many frames. */
@@ -60,4 +61,20 @@ export async function renderMix(
   const rendered = await ctx.startRendering();
   onProgress(1);
   return rendered;
+}
+
+/**
+ * Only `clips`, beats a … b, at the live output's rate through fresh chains of their tracks
+ * (volume, pan, effects, automation) and no master chain: what a bounce holds. The chains are
+ * built from the whole project, so a vocal preset measures its track as playback does; the
+ * project's clip list is never touched. Exactly the range's length, at least one frame.
+ */
+export async function renderClips(a: Beats, b: Beats, clips: readonly Clip[]): Promise<AudioBuffer> {
+  const mix = currentMix();
+  const sr = audio().sampleRate;
+  const frames = Math.max(1, Math.ceil((mix.tempo.beatToSec(b) - mix.tempo.beatToSec(a)) * sr));
+  const ctx = new OfflineAudioContext(2, frames, sr);
+  const tracks = buildTrackNodes(ctx, ctx.destination, { ...mix, meters: false });
+  scheduleRange({ ...mix, clips, ctx, now: 0 }, tracks, a, b, 0, []);
+  return ctx.startRendering();
 }

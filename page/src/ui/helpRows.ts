@@ -108,6 +108,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
     text: "Show the clip's audio file in the file manager, or copy where it is",
     commands: ['source.showInFolder'],
   },
+  {
+    keys: 'Clip → Bounce',
+    text: 'Render the selected clips (or the loop region) into one new clip on a track of its own',
+    commands: ['clip.bounce'],
+  },
   { keys: 'Library headings', text: 'Click to sort by that column; again to reverse' },
   { keys: 'Master', text: 'The whole mix: its volume, and the limiter that keeps it from distorting' },
   {
