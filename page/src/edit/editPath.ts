@@ -47,6 +47,21 @@ export function dropUndo(step: Snapshot): void {
   if (at >= 0) undoStack.splice(at, 1);
 }
 
+/**
+ * Removes the undo step `step` of a track made for something that came to nothing (a take thrown
+ * away), and the track from the steps taken since: undoing an edit made meanwhile must not bring
+ * the empty track back.
+ */
+export function dropTrackStep(step: Snapshot, trackId: string): void {
+  const at = undoStack.lastIndexOf(step);
+  if (at < 0) return;
+  undoStack.splice(at, 1);
+  for (let i = at; i < undoStack.length; i++) {
+    const later = undoStack[i]!;
+    undoStack[i] = Object.freeze({ ...later, tracks: later.tracks.filter((t) => t.id !== trackId) });
+  }
+}
+
 /** True when `step` is the newest undo step: a later change may still join it. */
 export function isNewestUndo(step: Snapshot): boolean {
   return undoStack.at(-1) === step;
