@@ -28,6 +28,8 @@ const entries = {
   'master-worker': 'src/audio/master-worker.ts',
   mp3: 'src/audio/mp3.ts',
   'encode-worker': 'src/audio/encode-worker.ts',
+  // Loaded into the audio worklet by address.
+  'capture-worklet': 'src/audio/capture-worklet.ts',
   // The file name is the LAME row of the host's shipped texts (src/files/shipped_texts.h).
   lame: 'src/audio/lame.ts',
 };

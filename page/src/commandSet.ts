@@ -14,6 +14,7 @@ import { addHelpCommands } from './ui/helpOverlay';
 import { addLibraryCommands } from './ui/libraryCommands';
 import { addMidiCommands } from './ui/midiDialog';
 import { addPlayCommands } from './ui/playCommands';
+import { addRecordingCommands } from './ui/recordingCommands';
 import { addTempoCommands } from './ui/tempoCommands';
 import { addTrackCommands } from './ui/trackCommands';
 import { addViewCommands } from './ui/viewCommands';
@@ -30,6 +31,7 @@ export function addAllCommands(): void {
   addTempoCommands();
   addBeatMapperCommands();
   addPlayCommands();
+  addRecordingCommands();
   addViewCommands();
   addHelpCommands();
   addAddonCommands();

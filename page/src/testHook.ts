@@ -58,6 +58,8 @@ import { showStatus } from './ui/status';
 import { showToast } from './ui/toast';
 import { midi } from './ui/midi';
 import { noteEditorState, redrawNoteEditor } from './tools/noteEditor';
+import { addCapturedBlock, recording, savingTake, takeFinished } from './ui/recording';
+import { unwrittenMedia } from './audio/mediaSources';
 
 export const testHook = {
   state,
@@ -146,6 +148,35 @@ export const testHook = {
   /** The open note editor: its notes, moves, visible frames and bars on screen; null while closed. */
   noteEditor: noteEditorState,
   redrawNoteEditor,
+  /** The take being recorded (or null), the one being saved, and a wait for the last one to be placed. */
+  recording: {
+    rec: () => {
+      const r = recording();
+      if (!r) return null;
+      const { startAt, latency, t0, b0, frames, passes, punch, trackId, peak, loopWas, sampleRate } = r;
+      return {
+        startAt,
+        latency,
+        t0,
+        b0,
+        frames,
+        passes,
+        punch,
+        trackId,
+        peak,
+        loopWas,
+        sampleRate,
+        blocks: r.chunks.length,
+      };
+    },
+    onAudioThread: () => recording()?.capture?.onAudioThread ?? null,
+    /** The running take's input node, for a test's own tap on what arrives. */
+    input: () => recording()?.input ?? null,
+    addCapturedBlock,
+    saving: () => !!savingTake(),
+    takeFinished,
+    unwrittenMedia,
+  },
   /** Every registered command as the menus and the keys see it now. */
   commands: () =>
     allCommands().map((cmd) => ({

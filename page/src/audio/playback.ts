@@ -62,6 +62,8 @@ let playing = false;
 let playStartBeat: Beats = 0;
 /** Where playback stops by itself. */
 let endBeat: Beats = Infinity;
+/** While recording: where playback ends (past the song's end if need be), else null. */
+let recordingEnd: Beats | null = null;
 /** Bumped by every start and stop, so a start still waiting for the output is dropped when overtaken. */
 let generation = 0;
 /** Sources being decoded because playback reached them; playback restarts when each is ready. */
@@ -73,6 +75,8 @@ export const transportChanged = new Announcer<void>();
 export const playbackStarting = new Announcer<void>();
 /** Playback stops or jumps: a running recording finishes its take. */
 export const takeMustFinish = new Announcer<void>();
+/** A new pass round the loop was scheduled: the output time at which it starts. */
+export const loopPassScheduled = new Announcer<number>();
 
 export function isPlaying(): boolean {
   return playing;
@@ -135,6 +139,7 @@ function loopTick(g: Graph): void {
   while (g.ctx.currentTime > g.nextLoopWhen - LOOP_AHEAD) {
     scheduleRange(rangeSetup(g), g.tracks, start, end, g.nextLoopWhen, g.nodes);
     g.anchors.push({ t0: g.nextLoopWhen, b0: start });
+    loopPassScheduled.announce(g.nextLoopWhen);
     g.nextLoopWhen += loopLength(g.mix.tempo);
     if (g.anchors.length > KEEP_ANCHORS) g.anchors = g.anchors.slice(-KEEP_ANCHORS);
     if (g.nodes.length > KEEP_NODES) g.nodes = g.nodes.slice(-KEEP_NODES);
@@ -173,9 +178,9 @@ export async function play(delay = 0, countBeats = 0): Promise<void> {
     endBeat = Infinity;
   } else {
     let end = projectEnd();
-    if (from >= end && end > 0) from = 0;
+    if (recordingEnd === null && from >= end && end > 0) from = 0;
     if (end <= from && editor.metronomeOn) end = from + METRONOME_BARS * state.beatsPerBar;
-    endBeat = tempo.secToBeat(tempo.beatToSec(end) + fxTail(state.tracks, tempo.bpmAt(0)));
+    endBeat = recordingEnd ?? tempo.secToBeat(tempo.beatToSec(end) + fxTail(state.tracks, tempo.bpmAt(0)));
     scheduleRange(rangeSetup(g), tracks, from, end, when, g.nodes);
     g.anchors.push({ t0: when, b0: from });
   }
@@ -186,6 +191,20 @@ export async function play(delay = 0, countBeats = 0): Promise<void> {
     ctx,
     mix.tracks.filter((t) => t.fx.reverb.on).map((t) => t.fx.reverb.size),
   );
+}
+
+/**
+ * While a take is recorded playback runs on past the end of the song, up to `end` (a punch-in's)
+ * or until stopped (Infinity); null when the take is finished.
+ */
+export function setRecordingEnd(end: Beats | null): void {
+  recordingEnd = end;
+}
+
+/** The beat at which the running playback started and the output time at which it is heard. */
+export function playbackStart(): { readonly b0: Beats; readonly t0: number } | null {
+  const first = playing ? graph?.anchors[0] : undefined;
+  return first ? { b0: first.b0, t0: first.t0 } : null;
 }
 
 /** Records the playhead as the place to return to, then plays. */

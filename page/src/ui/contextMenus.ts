@@ -90,6 +90,7 @@ export function openClipMenu(hit: ClipHit, at: MenuSpot): void {
     at.x,
     at.y,
     joinParts([
+      groupItems('clip.take'),
       [{ label: 'Split here', run: () => splitAndSelectLeft(clip, at.beat) }, ...items('edit.split')],
       [
         ...items('edit.copy', 'edit.cut', 'edit.paste'),

@@ -85,6 +85,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
   { keys: 'Tempo row', text: 'Double-click the ruler’s tempo row to change the tempo from there on' },
   { keys: 'Gradual tempo', text: 'Right-click a tempo change: glide into it instead of jumping' },
   { keys: 'N', text: 'Metronome on / off', commands: ['play.metronome'] },
+  {
+    keys: 'R',
+    text: 'Record a voice-over from the microphone while the mix plays; R again to stop',
+    commands: ['record.toggle'],
+  },
   { keys: '∿ on a track', text: 'Show an automation line: volume, pan or an effect changing over time' },
   { keys: 'Overlapping clips', text: 'Clips that overlap on one track crossfade by themselves' },
   { keys: 'Clip → Pitch', text: 'Shift the pitch by semitones; the tempo stays the same', commands: ['clip.pitch'] },
@@ -102,6 +107,11 @@ export const HELP_ROWS: readonly HelpRow[] = [
     keys: 'Vocal → Edit notes by hand',
     text: 'Move sung notes up or down; the vocal is sung again with them on a new track',
     commands: ['vocal.notes'],
+  },
+  {
+    keys: '▾ next to Rec',
+    text: 'Pick the microphone; count-in, hearing yourself, punch-in and loop recording',
+    commands: ['record.input'],
   },
   {
     keys: 'Right-click → File → Show in folder',

@@ -19,6 +19,8 @@ export const ITEM_GROUPS = [
   'edit.devices',
   /** The items of Edit ▸ "Paste attributes" and of the clip menu's. */
   'pasteAttributes',
+  /** The clip menu's first item on a loop-recording take: comping. */
+  'clip.take',
   /** Clip ▸ Pitch and Fades. */
   'clip.shape',
   /** Repeat, transition, reverse: inline in the Clip menu, "More editing" ▸ in the clip's context menu. */
