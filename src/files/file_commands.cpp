@@ -91,6 +91,10 @@ void add_file_commands(bridge::CommandTable& table, FileCommandContext context) 
     if (!name) return std::move(name).take_error();
     return bridge::as_answer(media_path(app::stems_root(), request.optional_text_arg("kind").value_or(""), *name));
   });
+  table.add("media_release", RunOn::window_thread, with_text_arg("path", [](const std::string& path) -> Result<Answer> {
+              release_media_path(app::stems_root(), path);
+              return Json(nullptr);
+            }));
   table.add("stem_by_path", RunOn::worker, with_text_arg("path", [](const std::string& path) {
               return bridge::as_answer(stem_by_path(app::stems_root(), path));
             }));

@@ -77,4 +77,17 @@ Result<std::string> media_path(const fs::path& stems_root, std::string_view kind
   }
 }
 
+void release_media_path(const fs::path& stems_root, const fs::path& path) {
+  const fs::path folder = path.lexically_normal().parent_path();
+  if (folder != (stems_root / "Recordings").lexically_normal() &&
+      folder != (stems_root / "Bounces").lexically_normal()) {
+    return;
+  }
+  std::error_code ec;
+  // Not through a link: only the reserved file itself.
+  const auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::is_regular_file(status) || fs::file_size(path, ec) != 0 || ec) return;
+  fs::remove(path, ec);
+}
+
 }  // namespace wavelorn::files

@@ -20,4 +20,9 @@ std::string clean_media_name(std::string_view name);
 // empty file, so that two calls never answer the same path. Fails with the system's reason.
 Result<std::string> media_path(const std::filesystem::path& stems_root, std::string_view kind, std::string_view name);
 
+// Gives back a name that media_path reserved when its file could not be written: the file goes
+// when it is still empty and lies directly in the "Recordings" or "Bounces" folder, so that a
+// failed save leaves nothing that looks like a broken song. Any other path is left alone.
+void release_media_path(const std::filesystem::path& stems_root, const std::filesystem::path& path);
+
 }  // namespace wavelorn::files

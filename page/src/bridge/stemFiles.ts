@@ -27,7 +27,13 @@ export function stemFiles(transport: Commands): StemFileFunctions {
     },
     saveMedia: async (kind, name, data) => {
       const path = asText(await transport.call('media_path', { kind, name }), 'media_path');
-      await saveFile(transport, path, data);
+      try {
+        await saveFile(transport, path, data);
+      } catch (error) {
+        // The reserved name would stay as an empty file that looks like a broken song.
+        await transport.call('media_release', { path }).catch(() => undefined);
+        throw error;
+      }
       return path;
     },
   };

@@ -63,5 +63,30 @@ TEST_F(MediaPath, FailsWithTheSystemReasonWhenTheFolderCannotBeMade) {
   EXPECT_EQ(path.error(), "Not a directory");
 }
 
+TEST_F(MediaPath, ReleasingRemovesOnlyAnEmptyReservedFileOfItsOwnFolders) {
+  auto unwritten = media_path(stems_root(), "Recordings", "take");
+  auto written = media_path(stems_root(), "Recordings", "take");
+  ASSERT_TRUE(unwritten);
+  ASSERT_TRUE(written);
+  write(*written, "RIFF");
+  const fs::path elsewhere = stems_root() / "empty.wav";
+  write(elsewhere, "");
+  fs::create_directories(stems_root() / "Recordings/sub");
+  write(stems_root() / "Recordings/sub/empty.wav", "");
+  fs::create_directories(stems_root() / "Bounces");
+  fs::create_symlink(elsewhere, stems_root() / "Bounces/link.wav");
+
+  for (const fs::path& path :
+       {fs::path(*unwritten), fs::path(*written), elsewhere, stems_root() / "Recordings/sub/empty.wav",
+        stems_root() / "Bounces/link.wav", stems_root() / "Recordings/../empty.wav"}) {
+    release_media_path(stems_root(), path);
+  }
+  EXPECT_FALSE(fs::exists(*unwritten));
+  EXPECT_EQ(read(*written), "RIFF");
+  EXPECT_TRUE(fs::exists(elsewhere));
+  EXPECT_TRUE(fs::exists(stems_root() / "Recordings/sub/empty.wav"));
+  EXPECT_TRUE(fs::is_symlink(stems_root() / "Bounces/link.wav"));
+}
+
 }  // namespace
 }  // namespace wavelorn::files
