@@ -9,8 +9,9 @@ interface Processor {
 
 // The audio worklet's globals, stood in.
 const registered: Array<new () => Processor> = [];
-const scope = globalThis as unknown as { currentTime: number };
+const scope = globalThis as unknown as { currentTime: number; currentFrame: number };
 scope.currentTime = 0;
+scope.currentFrame = 0;
 Object.assign(globalThis, {
   AudioWorkletProcessor: class {
     port = {
@@ -28,16 +29,32 @@ function capture(size: number, blocks: number, channels: 1 | 2) {
   const processor = new registered[0]!();
   let n = 0;
   scope.currentTime = 12.5;
+  scope.currentFrame = 600000;
   processor.process([[]]); // nothing connected yet: no time taken
   for (let b = 0; b < blocks; b++) {
     const left = Float32Array.from({ length: size }, () => n++);
     const input = channels === 2 ? [left, left.map((v) => -v)] : [left];
     processor.process([input]);
     scope.currentTime += size / 48000;
+    scope.currentFrame += size;
   }
   processor.port.onmessage!({ data: CAPTURE_STOP });
   return { sent: processor.port.sent, frames: n, ended: !processor.process([[new Float32Array(size)]]) };
 }
+
+it('keeps render blocks in which the input stalled as silence, so later frames stay at their time', () => {
+  const processor = new registered[0]!();
+  scope.currentFrame = 1000;
+  const block = (v: number) => [[new Float32Array(128).fill(v), new Float32Array(128).fill(v)]];
+  processor.process(block(1));
+  scope.currentFrame += 128;
+  processor.process([[]]);
+  scope.currentFrame += 128;
+  processor.process(block(2));
+  processor.port.onmessage!({ data: CAPTURE_STOP });
+  const [first] = processor.port.sent as Array<{ L: Float32Array }>;
+  expect([first!.L.length, first!.L[127], first!.L[128], first!.L[255], first!.L[256]]).toEqual([384, 1, 0, 0, 2]);
+});
 
 it.each([
   ['128-frame render blocks, stereo', 128, 70, 2],

@@ -6,6 +6,7 @@ import { CAPTURE_BLOCK, CAPTURE_PROCESSOR, CAPTURE_STOP, type CaptureMessage } f
 
 // The audio worklet's global scope, which the DOM library does not describe.
 declare const currentTime: number;
+declare const currentFrame: number;
 declare function registerProcessor(name: string, processor: new () => WorkletProcessor): void;
 declare class WorkletProcessor {
   readonly port: MessagePort;
@@ -18,6 +19,9 @@ class KalvorenCapture extends AudioWorkletProcessor {
   #frames = 0;
   /** When the first frame arrived; -1 until it has. */
   #t0 = -1;
+  /** The audio-clock frame of the first frame, and how many frames were taken since. */
+  #firstFrame = 0;
+  #taken = 0;
   #ended = false;
 
   constructor() {
@@ -50,9 +54,21 @@ class KalvorenCapture extends AudioWorkletProcessor {
     const channels = inputs[0];
     const left = channels?.[0];
     if (!channels || !left) return true;
-    if (this.#t0 < 0) this.#t0 = currentTime;
+    if (this.#t0 < 0) {
+      this.#t0 = currentTime;
+      this.#firstFrame = currentFrame;
+    }
+    // Render blocks in which the input carried nothing (the stream stalled) are kept as silence,
+    // so that every frame stays at its own time after the first.
+    const missed = currentFrame - this.#firstFrame - this.#taken;
+    if (missed > 0) this.#silence(missed);
     // A mono input is heard on both sides.
-    const right = channels[1] ?? left;
+    this.#take(left, channels[1] ?? left);
+    return true;
+  }
+
+  #take(left: Float32Array, right: Float32Array): void {
+    this.#taken += left.length;
     if (this.#frames + left.length <= CAPTURE_BLOCK) {
       this.#left.set(left, this.#frames);
       this.#right.set(right, this.#frames);
@@ -61,7 +77,18 @@ class KalvorenCapture extends AudioWorkletProcessor {
       this.#straddle(left, right);
     }
     if (this.#frames === CAPTURE_BLOCK) this.#send();
-    return true;
+  }
+
+  #silence(frames: number): void {
+    this.#taken += frames;
+    for (let left = frames; left > 0;) {
+      const n = Math.min(left, CAPTURE_BLOCK - this.#frames);
+      this.#left.fill(0, this.#frames, this.#frames + n);
+      this.#right.fill(0, this.#frames, this.#frames + n);
+      this.#frames += n;
+      left -= n;
+      if (this.#frames === CAPTURE_BLOCK) this.#send();
+    }
   }
 
   /**
