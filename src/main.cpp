@@ -44,6 +44,8 @@ struct Options {
   std::optional<std::string> test_dialogs;
   // For end-to-end tests only: MIDI ports and messages come from this FIFO (platform/midi_input.h).
   std::optional<std::string> test_midi;
+  // For window tests only: the web view's stand-in microphone.
+  bool test_microphone = false;
 };
 
 constexpr const char* usage =
@@ -52,7 +54,8 @@ constexpr const char* usage =
     "  --serve     no window: serve the editor on 127.0.0.1 for a Chromium-based browser\n"
     "  --port N    the port for --serve (default: any free port)\n"
     "  --test-dialogs FILE  for tests: answer every dialog from the script FILE\n"
-    "  --test-midi FIFO     for tests: MIDI ports and messages from the script FIFO\n";
+    "  --test-midi FIFO     for tests: MIDI ports and messages from the script FIFO\n"
+    "  --test-microphone    for tests: the window's stand-in microphone\n";
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
@@ -69,6 +72,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.test_dialogs = argv[++i];
     } else if (arg == "--test-midi" && i + 1 < argc) {
       options.test_midi = argv[++i];
+    } else if (arg == "--test-microphone") {
+      options.test_microphone = true;
     } else if (arg == "--help" || arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -168,10 +173,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  auto opened = platform::open_main_window({pages, commands, key, tracing("console"), [&](int gone_status) {
-                                              status = gone_status;
-                                              platform::quit_event_loop();
-                                            }});
+  auto opened = platform::open_main_window(
+      {pages, commands, key, tracing("console"), options->test_microphone, [&](int gone_status) {
+         status = gone_status;
+         platform::quit_event_loop();
+       }});
   if (!opened) {
     std::cerr << "error while starting Wavelorn: " << opened.error() << "\n";
     platform::show_start_failure(opened.error());

@@ -28,6 +28,8 @@ struct MainWindowSetup {
   const bridge::AccessKey& key;
   // Diagnostics: the page's console on standard output.
   bool page_console_to_stdout = false;
+  // For tests only: the web view's stand-in microphone instead of the machine's inputs.
+  bool mock_microphone = false;
   // Called once when the window is gone: with 0 after a normal close, non-zero when the web
   // view could not start.
   std::function<void(int status)> on_gone;

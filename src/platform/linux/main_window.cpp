@@ -82,6 +82,7 @@ class GtkMainWindow final : public MainWindow {
   static gboolean on_start_failure(gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
+  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
 
   void ask_page_to_close();
   void gone(int status);
@@ -128,6 +129,8 @@ Status GtkMainWindow::open() {
   view_ = WEBKIT_WEB_VIEW(view);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  // WebKit's stand-in microphone, for the window tests of recording on a machine without one.
+  webkit_settings_set_enable_mock_capture_devices(settings, setup_.mock_microphone);
   webkit_settings_set_enable_webaudio(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("WAVELORN_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, setup_.page_console_to_stdout);
@@ -153,6 +156,7 @@ Status GtkMainWindow::open() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
 
   gtk_window_maximize(GTK_WINDOW(window_));
   gtk_widget_show_all(window_);
@@ -226,6 +230,30 @@ gboolean GtkMainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// Voice-over recording needs the microphone and the list of inputs; the editor asks for nothing
+// else. So the editor's own pages get audio capture (never the camera) and the device list, and
+// every other request (camera, location, notifications, …) is refused without a question.
+gboolean GtkMainWindow::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  const char* uri = webkit_web_view_get_uri(view);
+  bool allowed = false;
+  if (uri && is_editor_address(uri)) {
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+      auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+      allowed = webkit_user_media_permission_is_for_audio_device(media) &&
+                !webkit_user_media_permission_is_for_video_device(media) &&
+                !webkit_user_media_permission_is_for_display_device(media);
+    } else {
+      allowed = WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+    }
+  }
+  if (allowed) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
   return TRUE;
 }
 
