@@ -69,9 +69,6 @@ test('exporting a 4-minute mix', async ({ browser }) => {
     await page.goto(host.url);
     await expect(page).toHaveTitle('Untitled — Wavelorn');
     await setUpMix(page);
-    const browserSession = await browser.newBrowserCDPSession();
-    const pageSession = await context.newCDPSession(page);
-    await pageSession.send('Performance.enable');
     for (const variant of VARIANTS) {
       await page.getByRole('button', { name: '⤓ Export' }).click();
       const dialog = page.getByRole('dialog', { name: 'Export mix' });
@@ -81,7 +78,7 @@ test('exporting a 4-minute mix', async ({ browser }) => {
       await dialog.locator('#exRate').selectOption('44100');
       await dialog.locator('#exMaster').selectOption(variant.master);
       if (variant.master !== 'off') await dialog.locator('#exMasterStyle').selectOption('warm');
-      const sampler = memorySampler(browserSession, pageSession);
+      const sampler = await memorySampler(browser, page);
       const idleRss = await sampler.sample();
       const started = performance.now();
       await dialog.getByRole('button', { name: 'Export…' }).click();

@@ -78,10 +78,7 @@ async function measure(browser: Browser, url: string, withWorker: boolean) {
       type: 'longtask',
     });
   });
-  const browserSession = await browser.newBrowserCDPSession();
-  const pageSession = await context.newCDPSession(page);
-  await pageSession.send('Performance.enable');
-  const sampler = memorySampler(browserSession, pageSession);
+  const sampler = await memorySampler(browser, page);
   const idleRss = await sampler.sample();
 
   const started = performance.now();

@@ -1,6 +1,6 @@
 // The page's memory while a measurement runs: the renderers' resident memory (which holds the
 // audio buffers) and the page's JS heap, sampled until stopped, with their peaks.
-import type { CDPSession } from '@playwright/test';
+import type { Browser, Page } from '@playwright/test';
 import fs from 'node:fs';
 
 const SAMPLE_MS = 250;
@@ -19,8 +19,11 @@ interface ProcessInfo {
   id: number;
 }
 
-/** Samples the renderers' resident memory and the page's JS heap until stopped; keeps the peaks. */
-export function memorySampler(browserSession: CDPSession, pageSession: CDPSession) {
+/** Samples the renderers' resident memory and `page`'s JS heap until stopped; keeps the peaks. */
+export async function memorySampler(browser: Browser, page: Page) {
+  const browserSession = await browser.newBrowserCDPSession();
+  const pageSession = await page.context().newCDPSession(page);
+  await pageSession.send('Performance.enable');
   let peakRss = 0;
   let peakHeap = 0;
   let running = true;

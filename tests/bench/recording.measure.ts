@@ -48,10 +48,7 @@ test('stopping a 5-minute take', async ({ browser }) => {
       return rate;
     }, TAKE_SECONDS);
 
-    const browserSession = await browser.newBrowserCDPSession();
-    const pageSession = await context.newCDPSession(page);
-    await pageSession.send('Performance.enable');
-    const sampler = memorySampler(browserSession, pageSession);
+    const sampler = await memorySampler(browser, page);
     const idleRss = await sampler.sample();
     const started = performance.now();
     await page.keyboard.press('r');

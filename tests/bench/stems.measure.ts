@@ -109,7 +109,7 @@ test('loading the four stems of a 5-minute song', async ({ browser }) => {
       await expect(page.locator('#stemsDlg #stNew')).toBeVisible();
       await page.locator('#stemsDlg #stGo').click();
       await expect(message).toHaveText('Loading the stems 1/4…', { timeout: 120_000 });
-      const memory = memorySampler(await browser.newBrowserCDPSession(), await context.newCDPSession(page));
+      const memory = await memorySampler(browser, page);
       const rssBeforeMb = await memory.sample();
       await expect(message).toHaveText('4 stems of “Song” are on new tracks', { timeout: 300_000 });
       const { peakRss } = await memory.stop();
