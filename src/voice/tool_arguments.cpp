@@ -68,17 +68,17 @@ const std::array<CleanupOption, 5> cleanup_options{{
 
 }  // namespace
 
-bool cleanup_arguments_admitted(const std::vector<std::string>& args) {
+std::optional<std::string> unknown_cleanup_option(const std::vector<std::string>& args) {
   std::set<std::string_view> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto option = std::ranges::find(cleanup_options, std::string_view(args[i]), &CleanupOption::name);
-    if (option == cleanup_options.end() || !given.insert(option->name).second) return false;
+    if (option == cleanup_options.end() || !given.insert(option->name).second) return args[i];
     if (option->values.empty()) continue;
-    if (++i == args.size() || std::ranges::find(option->values, std::string_view(args[i])) == option->values.end()) {
-      return false;
-    }
+    // An option without its level names itself; a level it does not have names the level.
+    if (++i == args.size()) return args[i - 1];
+    if (std::ranges::find(option->values, std::string_view(args[i])) == option->values.end()) return args[i];
   }
-  return true;
+  return std::nullopt;
 }
 
 bool notes_arguments_admitted(const std::vector<std::string>& args) {
@@ -86,9 +86,9 @@ bool notes_arguments_admitted(const std::vector<std::string>& args) {
   return args.size() == 2 && args[0] == "--edits" && is_edit_list(args[1]);
 }
 
-std::optional<std::string_view> tool_arguments_refusal(std::string_view tool, const std::vector<std::string>& args) {
-  if (tool == "cleanup" && !cleanup_arguments_admitted(args)) {
-    return "the clean-up tool takes --noise, --room and --breaths with their levels, --plosives and --clicks";
+std::optional<std::string> tool_arguments_refusal(std::string_view tool, const std::vector<std::string>& args) {
+  if (tool == "cleanup") {
+    if (const auto unknown = unknown_cleanup_option(args)) return "unknown tool option " + *unknown;
   }
   if (tool == "notes" && !notes_arguments_admitted(args)) {
     return "the notes tool takes --analyze, or --edits with moves written s:e:shift";

@@ -13,10 +13,11 @@
 
 namespace wavelorn::voice {
 
-bool cleanup_arguments_admitted(const std::vector<std::string>& args);
+// The first of `args` the clean-up tool does not take, or nothing when it takes them all.
+std::optional<std::string> unknown_cleanup_option(const std::vector<std::string>& args);
 bool notes_arguments_admitted(const std::vector<std::string>& args);
 
 // Why `tool` may not run with `args`, or nothing when it may.
-std::optional<std::string_view> tool_arguments_refusal(std::string_view tool, const std::vector<std::string>& args);
+std::optional<std::string> tool_arguments_refusal(std::string_view tool, const std::vector<std::string>& args);
 
 }  // namespace wavelorn::voice

@@ -148,7 +148,7 @@ Result<Json> VoiceService::tool(const ToolOptions& o, const Bytes* audio) {
   if (!voice_installed()) return fail(std::string(tool_not_installed));
   const std::string_view script = script_of(o.tool);
   if (script.empty()) return fail("unknown tool");
-  if (const auto refusal = tool_arguments_refusal(o.tool, o.args)) return fail(std::string(*refusal));
+  if (const auto refusal = tool_arguments_refusal(o.tool, o.args)) return fail(*refusal);
   auto input = input_file(audio, "kalvoren-tool");
   if (!input) return std::move(input).take_error();
   // A report makes no file, so it needs no folder either.

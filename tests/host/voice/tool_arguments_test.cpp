@@ -13,28 +13,27 @@ std::string shown(const std::vector<std::string>& args) {
   return text;
 }
 
-TEST(CleanupArguments, AdmitTheDialogsOptionsWithTheirLevelsEachOnce) {
-  const std::pair<std::vector<std::string>, bool> cases[] = {
-      {{"--noise", "medium", "--room", "off", "--breaths", "10", "--plosives", "--clicks"}, true},
-      {{"--noise", "off", "--room", "strong", "--breaths", "0"}, true},
-      {{"--clicks", "--noise", "light"}, true},
-      {{}, true},
-      {{"--noise", "loud"}, false},
-      {{"--room", "medium"}, false},
-      {{"--breaths", "7"}, false},
-      {{"--noise"}, false},
-      {{"--plosives", "--plosives"}, false},
-      {{"--noise", "off", "--noise", "strong"}, false},
-      {{"--clicks", "yes"}, false},
-      {{"--noise", "off", "--out", "/tmp/x.wav"}, false},
-      {{"--noise=off"}, false},
+TEST(CleanupArguments, TakeTheDialogsOptionsWithTheirLevelsEachOnceAndNameTheFirstOtherArgument) {
+  const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+      {{"--noise", "medium", "--room", "off", "--breaths", "10", "--plosives", "--clicks"}, std::nullopt},
+      {{"--noise", "off", "--room", "strong", "--breaths", "0"}, std::nullopt},
+      {{"--clicks", "--noise", "light"}, std::nullopt},
+      {{}, std::nullopt},
+      {{"--noise", "loud"}, "loud"},
+      {{"--room", "medium"}, "medium"},
+      {{"--breaths", "7"}, "7"},
+      {{"--noise"}, "--noise"},
+      {{"--plosives", "--plosives"}, "--plosives"},
+      {{"--noise", "off", "--noise", "strong"}, "--noise"},
+      {{"--clicks", "yes"}, "yes"},
+      {{"--noise", "off", "--out", "/tmp/x.wav"}, "--out"},
+      {{"--noise=off"}, "--noise=off"},
   };
-  for (const auto& [args, admitted] : cases) EXPECT_EQ(cleanup_arguments_admitted(args), admitted) << shown(args);
+  for (const auto& [args, unknown] : cases) EXPECT_EQ(unknown_cleanup_option(args), unknown) << shown(args);
 }
 
 TEST(ToolArguments, RefuseWithTheToolsOwnReasonAndLeaveOtherToolsAlone) {
-  EXPECT_EQ(tool_arguments_refusal("cleanup", {"--out", "/tmp/x.wav"}),
-            "the clean-up tool takes --noise, --room and --breaths with their levels, --plosives and --clicks");
+  EXPECT_EQ(tool_arguments_refusal("cleanup", {"--out", "/tmp/x.wav"}), "unknown tool option --out");
   EXPECT_EQ(tool_arguments_refusal("notes", {"--hop"}),
             "the notes tool takes --analyze, or --edits with moves written s:e:shift");
   EXPECT_EQ(tool_arguments_refusal("notes", {"--analyze"}), std::nullopt);
