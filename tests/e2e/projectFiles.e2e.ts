@@ -524,7 +524,7 @@ test('the recent list keeps the last 10 projects, a path once in any letter case
     },
   );
   await openEditor(page, home);
-  const recent = page.getByRole('button', { name: '▾' });
+  const recent = page.getByRole('button', { name: '▾' }).and(page.locator('[data-command="file.recent"]'));
   await recent.click();
   await expect(page.getByRole('menu').getByRole('menuitem')).toHaveText(['No recent projects yet — open or save one']);
 
