@@ -160,6 +160,10 @@ function breaks(positions: readonly number[]): number[] {
 }
 
 test.describe('a microphone that plays a counting ramp', () => {
+  // Chromium's fake microphone feeds its file in real time, 10 ms at a time; on a starved machine
+  // it repeats or skips such a chunk before the audio graph sees it (breaks 441 frames apart),
+  // which a take then shows. A fault of the capture itself would fail every try.
+  test.describe.configure({ retries: 2 });
   const mic = useMicrophone(false);
 
   test.beforeEach(async () => musicProject(mic.page()));
